@@ -1,0 +1,120 @@
+// Cost per point of the two sweeps against the floor: the same arithmetic
+// written out in one loop, with no calls and no surface.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "design/filter_design.h"
+#include "response/plot_surface.h"
+#include "response/sweep.h"
+
+namespace {
+
+using namespace bandpass;
+
+constexpr double kFMax = 100000;  // points per sweep with a step of 1
+
+// A surface that only counts and keeps the last point, so the work is not
+// optimised away.
+class CountingSurface final : public PlotSurface {
+ public:
+  void ClearSurface() override {}
+  void PlotPoint(float x, float y, std::uint32_t) override {
+    ++count;
+    last = x + y;
+  }
+  void PlotLine(float, float, float, float, std::uint32_t) override {}
+  std::int64_t count = 0;
+  float last = 0;
+};
+
+FilterDesign BenchDesign() { return *DesignFilter({1000, 2000, 50, kFMax, 1}, "Butterworth"); }
+
+void BM_AmplitudeSweep(benchmark::State& state) {
+  const FilterDesign design = BenchDesign();
+  CountingSurface surface;
+  for (auto _ : state) {
+    AmplitudeSweep(design, surface);
+    benchmark::DoNotOptimize(surface.last);
+  }
+  state.SetItemsProcessed(surface.count);
+}
+BENCHMARK(BM_AmplitudeSweep)->Unit(benchmark::kMillisecond);
+
+void BM_PhaseSweep(benchmark::State& state) {
+  const FilterDesign design = BenchDesign();
+  CountingSurface surface;
+  for (auto _ : state) {
+    PhaseSweep(design, surface);
+    benchmark::DoNotOptimize(surface.last);
+  }
+  state.SetItemsProcessed(surface.count);
+}
+BENCHMARK(BM_PhaseSweep)->Unit(benchmark::kMillisecond);
+
+// The ten steps of the ladder written out with the same grouping.
+struct Pair {
+  double re, im;
+};
+inline Pair Add(Pair a, Pair b) { return {a.re + b.re, a.im + b.im}; }
+inline Pair Mul(Pair a, Pair b) { return {(a.re * b.re) - (a.im * b.im), (a.re * b.im) + (a.im * b.re)}; }
+inline Pair Div(Pair a, Pair b) {
+  const double d = (b.re * b.re) + (b.im * b.im);
+  return {((a.re * b.re) + (a.im * b.im)) / d, ((b.re * a.im) - (a.re * b.im)) / d};
+}
+inline Pair Par(Pair a, Pair b) { return Div(Mul(a, b), Add(a, b)); }
+
+inline Pair FloorVoltage(const FilterDesign& d, double f) {
+  const ComponentValues& c = d.components;
+  const double k = 6.28 * f;
+  const Pair zr{d.inputs.r, 0};
+  const Pair zt = Par({0, k * c.l2}, {0, -1.0 / (k * c.c2)});
+  const Pair zs = Add({0, k * c.l1}, {0, -1.0 / (k * c.c1)});
+  const Pair zl = Par(zt, zr);
+  const Pair zb = Add(zs, zl);
+  const Pair zn = Par(zt, zb);
+  const Pair iin = Div({1, 0}, Add(zr, zn));
+  return Div(Mul(Mul(iin, zn), zl), zb);
+}
+
+void BM_AmplitudeFloor(benchmark::State& state) {
+  const FilterDesign design = BenchDesign();
+  std::int64_t count = 0;
+  for (auto _ : state) {
+    const double xScale = 9200.0 / design.inputs.fMax;
+    float sum = 0;
+    for (double f = 1; f <= design.inputs.fMax; f += design.inputs.step) {
+      const Pair v = FloorVoltage(design, f);
+      double level = (std::log(std::sqrt((v.re * v.re) + (v.im * v.im))) / std::log(10.0)) * 20.0;
+      if (level < -40.0) level = -40.0;
+      sum += static_cast<float>(f * xScale) + static_cast<float>(level * -160.0);
+      ++count;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(count);
+}
+BENCHMARK(BM_AmplitudeFloor)->Unit(benchmark::kMillisecond);
+
+void BM_PhaseFloor(benchmark::State& state) {
+  const FilterDesign design = BenchDesign();
+  std::int64_t count = 0;
+  for (auto _ : state) {
+    const double xScale = 9200.0 / design.inputs.fMax;
+    float sum = 0;
+    for (double f = 1; f <= design.inputs.fMax; f += 1) {
+      const Pair v = FloorVoltage(design, f);
+      const double re = v.re == 0.0 && v.im != 0.0 ? 1e-8 : v.re;
+      const double offset = re < 0.0 ? 180.0 : (v.im < 0.0 ? 360.0 : 0.0);
+      const double phi = (std::atan(v.im / re) * 57.2957) + offset;
+      sum += static_cast<float>(f * xScale) + static_cast<float>(6400.0 - ((360.0 - phi) * 16.0));
+      ++count;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(count);
+}
+BENCHMARK(BM_PhaseFloor)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,43 @@
+#include "design/filter_design.h"
+
+#include <cmath>
+
+namespace bandpass {
+
+bool ValidateFilterInputs(const FilterInputs& inputs) {
+  return inputs.f1 != 0.0 && inputs.f2 != 0.0 && inputs.r != 0.0 && inputs.fMax != 0.0 &&
+         inputs.step != 0.0;
+}
+
+FilterChoice ResolveFilterType(std::string_view listText, double r, double otherwiseR) {
+  if (listText == "Chebyschev") return {FilterType::Chebyschev, r / 2.0};
+  if (listText == "Butterworth") return {FilterType::Butterworth, r};
+  return {FilterType::Butterworth, otherwiseR};
+}
+
+ComponentValues ComputeComponentValues(const FilterInputs& inputs, double effectiveR) {
+  const double f1 = inputs.f1;
+  const double f2 = inputs.f2;
+  ComponentValues values{};
+  values.l1 = effectiveR / (3.14 * (f2 - f1));
+  values.l2 = (effectiveR * (f2 - f1)) / ((6.28 * f1) * f2);
+  values.c1 = (f2 - f1) / (((12.56 * f1) * f2) * effectiveR);
+  values.c2 = 1.0 / ((6.28 * (f2 - f1)) * effectiveR);
+  return values;
+}
+
+bool IsDesignUsable(const FilterInputs& inputs, const ComponentValues& components) {
+  auto usable = [](double v) { return std::isfinite(v) && v != 0.0; };
+  return inputs.f1 != inputs.f2 && usable(components.l1) && usable(components.c1) &&
+         usable(components.l2) && usable(components.c2);
+}
+
+std::optional<FilterDesign> DesignFilter(const FilterInputs& inputs, std::string_view listText) {
+  if (!ValidateFilterInputs(inputs)) return std::nullopt;
+  const FilterChoice choice = ResolveFilterType(listText, inputs.r, inputs.r);
+  const ComponentValues components = ComputeComponentValues(inputs, choice.effectiveR);
+  if (!IsDesignUsable(inputs, components)) return std::nullopt;
+  return FilterDesign{inputs, choice.filterType, choice.effectiveR, components};
+}
+
+}  // namespace bandpass

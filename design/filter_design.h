@@ -1,0 +1,57 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace bandpass {
+
+enum class FilterType { Butterworth, Chebyschev };
+
+// The five entered values: band edges f1 and f2 (Hz), termination resistance
+// r (ohms), highest plotted frequency fMax (Hz) and sweep step (Hz).
+struct FilterInputs {
+  double f1, f2, r, fMax, step;
+};
+
+// Series branch l1 + c1 and each shunt tank l2 || c2, in henries and farads.
+struct ComponentValues {
+  double l1, c1, l2, c2;
+};
+
+struct FilterDesign {
+  FilterInputs inputs;
+  FilterType filterType;
+  double effectiveR;
+  ComponentValues components;
+};
+
+// The filter type and the resistance the component formulas use.
+struct FilterChoice {
+  FilterType filterType;
+  double effectiveR;
+};
+
+// True when none of the five values is zero (negative zero counts as zero).
+// Nothing else is checked: order of the band edges and signs are free.
+bool ValidateFilterInputs(const FilterInputs& inputs);
+
+// Turns the list's text into the filter type: exactly "Chebyschev" designs
+// with r / 2, exactly "Butterworth" with r, and any other text (other
+// capitals, blanks, other spellings) as Butterworth with `otherwiseR`. The
+// window passes r there while the list is enabled, which it always is.
+FilterChoice ResolveFilterType(std::string_view listText, double r, double otherwiseR);
+
+// The band-pass transformation of the 1, 2, 1 low-pass prototype, with the
+// decimal constants 3.14, 6.28 and 12.56 and the grouping written below.
+ComponentValues ComputeComponentValues(const FilterInputs& inputs, double effectiveR);
+
+// False when the design cannot be drawn: equal band edges (zero bandwidth),
+// or a component value that is zero or not finite because a formula left the
+// double range. A click stops there, like a failed validation.
+bool IsDesignUsable(const FilterInputs& inputs, const ComponentValues& components);
+
+// Validation, filter type and component values in one step, as a plot click
+// runs them; nothing when the click must stop.
+std::optional<FilterDesign> DesignFilter(const FilterInputs& inputs, std::string_view listText);
+
+}  // namespace bandpass

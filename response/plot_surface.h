@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+namespace bandpass {
+
+// Where the plot is drawn. Coordinates are twips from the top-left corner of
+// the drawing area, x to the right and y downwards; colours are 0x00BBGGRR
+// (red in the low byte). Points and lines are one pixel wide and opaque; a
+// point outside the area is simply not visible.
+class PlotSurface {
+ public:
+  virtual ~PlotSurface() = default;
+  virtual void ClearSurface() = 0;
+  virtual void PlotPoint(float x, float y, std::uint32_t colour) = 0;
+  virtual void PlotLine(float x1, float y1, float x2, float y2, std::uint32_t colour) = 0;
+};
+
+inline constexpr std::uint32_t kGridColour = 7;
+inline constexpr std::uint32_t kAxisColour = 0;
+inline constexpr std::uint32_t kAmplitudeColour = 0x00FF0000;  // blue
+inline constexpr std::uint32_t kPhaseColour = 0x000000FF;      // red
+
+// The plot area is 9200 × 6400 twips at the top-left corner.
+inline constexpr float kPlotWidth = 9200.0f;
+inline constexpr float kPlotHeight = 6400.0f;
+
+// The dotted grid (40 columns of 230 twips, 20 rows of 320) and the three
+// solid axes: bottom, left and centre. Draws over what is there.
+void DrawGrid(PlotSurface& surface);
+
+}  // namespace bandpass

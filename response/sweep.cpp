@@ -1,0 +1,86 @@
+#include "response/sweep.h"
+
+#include <cmath>
+#include <limits>
+
+#include "response/ladder.h"
+
+namespace bandpass {
+namespace {
+
+constexpr float kNoPoint = std::numeric_limits<float>::quiet_NaN();
+
+inline bool IsFinite(ComplexValue v) { return std::isfinite(v.re) && std::isfinite(v.im); }
+
+// Rounds to float; NaN for what a float cannot hold.
+inline float ToCoordinate(double value) {
+  const auto rounded = static_cast<float>(value);
+  return std::isfinite(rounded) ? rounded : kNoPoint;
+}
+
+inline float AmplitudeYInline(ComplexValue v) {
+  if (!IsFinite(v)) return kNoPoint;
+  const double magnitude = std::sqrt((v.re * v.re) + (v.im * v.im));
+  double level = (std::log(magnitude) / std::log(10.0)) * 20.0;
+  if (level < -40.0) level = -40.0;  // also takes a zero voltage (-inf dB)
+  const auto twipsPerDb = static_cast<double>(-6400.0f / 40.0f);
+  return ToCoordinate(level * twipsPerDb);
+}
+
+inline float PhaseYInline(ComplexValue v, double& quadrantOffset) {
+  if (!IsFinite(v)) return kNoPoint;
+  double re = v.re;
+  const double im = v.im;
+  if (re == 0.0 && im != 0.0) re = 1e-8;
+
+  if (re > 0.0 && im == 0.0) quadrantOffset = 0.0;
+  if (re < 0.0 && im == 0.0) quadrantOffset = 180.0;
+  if (im > 0.0 && re > 0.0) quadrantOffset = 0.0;
+  if (im > 0.0 && re < 0.0) quadrantOffset = 180.0;
+  if (im < 0.0 && re < 0.0) quadrantOffset = 180.0;
+  if (im < 0.0 && re > 0.0) quadrantOffset = 360.0;
+
+  if (re == 0.0 && im == 0.0) return kNoPoint;  // a zero voltage has no angle
+  const double phi = (std::atan(im / re) * 57.2957) + quadrantOffset;
+  return ToCoordinate(6400.0 - ((360.0 - phi) * 16.0));
+}
+
+// Steps f from 1 by the design's step while it has not passed fMax and plots
+// the point that `yAt(f)` gives, at x = f × (9200 / fMax). f is a running
+// sum, never 1 + n × step. The loop also ends where the sum stops advancing
+// (a step far below f's precision), so it cannot run for ever.
+template <typename YAt>
+inline void Sweep(const FilterInputs& inputs, PlotSurface& surface, std::uint32_t colour,
+                  YAt&& yAt) {
+  const double limit = inputs.fMax;
+  const double increment = inputs.step;
+  const double xScale = 9200.0 / limit;
+  double f = 1.0;
+  while (increment > 0.0 ? f <= limit : f >= limit) {
+    const float y = yAt(f);
+    const float x = ToCoordinate(f * xScale);
+    if (!std::isnan(x) && !std::isnan(y)) surface.PlotPoint(x, y, colour);
+    const double next = f + increment;
+    if (next == f) break;
+    f = next;
+  }
+}
+
+}  // namespace
+
+float AmplitudeY(ComplexValue v) { return AmplitudeYInline(v); }
+
+float PhaseY(ComplexValue v, double& quadrantOffset) { return PhaseYInline(v, quadrantOffset); }
+
+void AmplitudeSweep(const FilterDesign& design, PlotSurface& surface) {
+  Sweep(design.inputs, surface, kAmplitudeColour,
+        [&](double f) { return AmplitudeYInline(EvaluateLadder(design, f)); });
+}
+
+void PhaseSweep(const FilterDesign& design, PlotSurface& surface) {
+  double quadrantOffset = 0.0;
+  Sweep(design.inputs, surface, kPhaseColour,
+        [&](double f) { return PhaseYInline(EvaluateLadder(design, f), quadrantOffset); });
+}
+
+}  // namespace bandpass

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds bandpass in Release and starts it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build --target bandpass
+exec ./build/app/bandpass

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds everything in Release and runs the whole test
+# suite. Under CI (CI=true) compiler warnings are errors.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+werror=OFF
+if [ -n "${CI:-}" ]; then werror=ON; fi
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBANDPASS_WERROR="$werror"
+cmake --build build
+ctest --test-dir build --output-on-failure -j "$(nproc)"

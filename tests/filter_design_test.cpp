@@ -1,0 +1,116 @@
+#include "design/filter_design.h"
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <ostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "design/number_text.h"
+
+namespace bandpass {
+namespace {
+
+TEST(ValidateFilterInputs, RejectsAnyZeroAndNothingElse) {
+  const FilterInputs good{1000, 2000, 50, 5000, 1};
+  EXPECT_TRUE(ValidateFilterInputs(good));
+  EXPECT_TRUE(ValidateFilterInputs({2000, 1000, -50, -5000, -1}));  // order and signs are free
+  EXPECT_TRUE(ValidateFilterInputs({1e-300, 1e-300, 1e-300, 1e-300, 1e-300}));
+  for (double FilterInputs::*field :
+       {&FilterInputs::f1, &FilterInputs::f2, &FilterInputs::r, &FilterInputs::fMax, &FilterInputs::step}) {
+    for (double zero : {0.0, -0.0}) {
+      FilterInputs inputs = good;
+      inputs.*field = zero;
+      EXPECT_FALSE(ValidateFilterInputs(inputs));
+    }
+  }
+}
+
+TEST(ResolveFilterType, OnlyTheExactItemTextsCount) {
+  struct Case {
+    const char* text;
+    FilterType type;
+    double effectiveR;
+  };
+  const Case cases[] = {
+      {"Butterworth", FilterType::Butterworth, 50}, {"Chebyschev", FilterType::Chebyschev, 25},
+      {"chebyschev", FilterType::Butterworth, 7},   {"Chebyshev", FilterType::Butterworth, 7},
+      {"Chebyschev ", FilterType::Butterworth, 7},  {"", FilterType::Butterworth, 7},
+      {"BUTTERWORTH", FilterType::Butterworth, 7},
+  };
+  for (const Case& c : cases) {
+    const FilterChoice choice = ResolveFilterType(c.text, 50, 7);
+    EXPECT_EQ(choice.filterType, c.type) << c.text;
+    EXPECT_EQ(choice.effectiveR, c.effectiveR) << c.text;
+  }
+}
+
+struct WorkedExample {
+  const char* listText;
+  double effectiveR;
+  const char* l1;
+  const char* c1;
+  const char* l2;
+  const char* c2;
+};
+
+void PrintTo(const WorkedExample& e, std::ostream* os) { *os << e.listText; }
+
+class ComponentValuesTest : public ::testing::TestWithParam<WorkedExample> {};
+
+// f1 = 1000, f2 = 2000, r = 50: the labels the window shows.
+TEST_P(ComponentValuesTest, WorkedExampleLabels) {
+  const WorkedExample& e = GetParam();
+  const FilterInputs inputs{1000, 2000, 50, 5000, 1};
+  const auto design = DesignFilter(inputs, e.listText);
+  ASSERT_TRUE(design.has_value());
+  EXPECT_EQ(design->effectiveR, e.effectiveR);
+  const ComponentValues& v = design->components;
+  EXPECT_EQ(FormatGeneralNumber(v.l1), e.l1);
+  EXPECT_EQ(FormatGeneralNumber(v.c1), e.c1);
+  EXPECT_EQ(FormatGeneralNumber(v.l2), e.l2);
+  EXPECT_EQ(FormatGeneralNumber(v.c2), e.c2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ListTexts, ComponentValuesTest,
+    ::testing::Values(WorkedExample{"Butterworth", 50, "0.0159235668789809", "7.96178343949045E-07",
+                                    "0.00398089171974522", "3.18471337579618E-06"},
+                      WorkedExample{"Chebyschev", 25, "0.00796178343949045", "1.59235668789809E-06",
+                                    "0.00199044585987261", "6.36942675159236E-06"}));
+
+TEST(ComputeComponentValues, UsesTheDecimalConstantsAndGroupingToTheBit) {
+  const FilterInputs inputs{1000, 2000, 50, 5000, 1};
+  const ComponentValues v = ComputeComponentValues(inputs, 50);
+  // The doubles nearest 3.14, 6.28 and 12.56, not multiples of pi.
+  EXPECT_EQ(v.l1, 50.0 / (3.14 * 1000.0));
+  EXPECT_EQ(v.l2, (50.0 * 1000.0) / ((6.28 * 1000.0) * 2000.0));
+  EXPECT_EQ(v.c1, 1000.0 / (((12.56 * 1000.0) * 2000.0) * 50.0));
+  EXPECT_EQ(v.c2, 1.0 / ((6.28 * 1000.0) * 50.0));
+  EXPECT_NE(v.l1, 50.0 / (std::numbers::pi * 1000.0));
+}
+
+TEST(ComputeComponentValues, SwappedBandEdgesNegateAllFour) {
+  const auto design = DesignFilter({2000, 1000, 50, 5000, 1}, "Butterworth");
+  ASSERT_TRUE(design.has_value());
+  const ComponentValues& v = design->components;
+  EXPECT_EQ(FormatGeneralNumber(v.l1), "-0.0159235668789809");
+  EXPECT_EQ(FormatGeneralNumber(v.c1), "-7.96178343949045E-07");
+  EXPECT_EQ(FormatGeneralNumber(v.l2), "-0.00398089171974522");
+  EXPECT_EQ(FormatGeneralNumber(v.c2), "-3.18471337579618E-06");
+}
+
+TEST(DesignFilter, StopsWhereTheDesignCannotBeDrawn) {
+  const double huge = std::numeric_limits<double>::max();
+  EXPECT_FALSE(DesignFilter({1000, 1000, 50, 5000, 1}, "Butterworth"));  // zero bandwidth
+  EXPECT_FALSE(DesignFilter({0, 2000, 50, 5000, 1}, "Butterworth"));     // failed validation
+  EXPECT_FALSE(DesignFilter({1e200, 2e200, 50, 5000, 1}, "Butterworth"));  // f1 × f2 overflows
+  EXPECT_FALSE(DesignFilter({-huge, huge, 50, 5000, 1}, "Butterworth"));   // bandwidth overflows
+  EXPECT_FALSE(DesignFilter({1e-200, 2e-200, 1e-200, 5000, 1}, "Butterworth"));
+  EXPECT_TRUE(DesignFilter({-1000, 2000, 50, 5000, 1}, "Butterworth"));
+}
+
+}  // namespace
+}  // namespace bandpass

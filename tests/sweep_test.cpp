@@ -1,0 +1,181 @@
+#include "response/sweep.h"
+
+#include <cmath>
+#include <limits>
+#include <ostream>
+
+#include <gtest/gtest.h>
+
+#include "recording_surface.h"
+
+namespace bandpass {
+namespace {
+
+using testing::RecordingSurface;
+
+FilterDesign Design(double fMax, double step, double f1 = 100, double f2 = 400) {
+  return *DesignFilter({f1, f2, 50, fMax, step}, "Butterworth");
+}
+
+TEST(AmplitudeY, LevelsToTwips) {
+  EXPECT_EQ(AmplitudeY({0.5, 0}), 0x1.e1a5e2p+9f);  // -6.0206 dB, about 963
+  EXPECT_EQ(AmplitudeY({0, -0.5}), 0x1.e1a5e2p+9f);
+  EXPECT_EQ(AmplitudeY({1, 0}), 0.0f);
+  EXPECT_EQ(AmplitudeY({0.01, 0}), 6400.0f);     // -40 dB, the bottom edge
+  EXPECT_EQ(AmplitudeY({0.001778, 0}), 6400.0f);  // -55 dB sits on the floor too
+  EXPECT_EQ(AmplitudeY({0, 0}), 6400.0f);         // a zero voltage: -inf dB, floored
+  EXPECT_EQ(AmplitudeY({10, 0}), -3200.0f);       // +20 dB, above the area, uncorrected
+  EXPECT_TRUE(std::isnan(AmplitudeY({std::numeric_limits<double>::quiet_NaN(), 0})));
+  EXPECT_TRUE(std::isnan(AmplitudeY({std::numeric_limits<double>::infinity(), 0})));
+}
+
+TEST(PhaseY, QuadrantTableAndConstant) {
+  struct Case {
+    ComplexValue v;
+    float y;
+  };
+  const Case cases[] = {
+      {{1, 0}, 640.0f},                  // 0°
+      {{-1, 0}, 3520.0f},                // 180°
+      {{1, 1}, 0x1.53fff0p+10f},         // 44.99994°, since 57.2957 is not 180/pi
+      {{1, -1}, 0x1.630004p+12f},        // 315.00006°
+      {{0, 1}, 0x1.03fff0p+11f},         // re taken as 1e-8: 89.99987°
+      {{0, -1}, 0x1.360008p+12f},        // 270.00013°
+      {{-1, 1}, 0x1.5e0008p+11f},         // 135.00006°
+  };
+  for (const Case& c : cases) {
+    double offset = 0;
+    EXPECT_EQ(PhaseY(c.v, offset), c.y) << c.v.re << ", " << c.v.im;
+  }
+}
+
+TEST(PhaseY, ZeroVoltageHasNoPointAndKeepsTheQuadrant) {
+  double offset = 0;
+  PhaseY({1, -1}, offset);
+  EXPECT_EQ(offset, 360.0);
+  EXPECT_TRUE(std::isnan(PhaseY({0, 0}, offset)));
+  EXPECT_EQ(offset, 360.0);
+  EXPECT_TRUE(std::isnan(PhaseY({std::numeric_limits<double>::quiet_NaN(), 1}, offset)));
+}
+
+struct SweepCountCase {
+  const char* name;
+  double fMax, step;
+  std::size_t amplitudePoints, phasePoints;
+};
+
+void PrintTo(const SweepCountCase& c, std::ostream* os) { *os << c.name; }
+
+class SweepCountTest : public ::testing::TestWithParam<SweepCountCase> {};
+
+TEST_P(SweepCountTest, PointsDrawn) {
+  const SweepCountCase& c = GetParam();
+  const FilterDesign design = Design(c.fMax, c.step);
+  RecordingSurface amplitude;
+  AmplitudeSweep(design, amplitude);
+  EXPECT_EQ(amplitude.points.size(), c.amplitudePoints);
+  RecordingSurface phase;
+  PhaseSweep(design, phase);
+  EXPECT_EQ(phase.points.size(), c.phasePoints);
+  for (const auto& p : amplitude.points) {
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+    EXPECT_EQ(p.colour, 0x00FF0000u);
+  }
+  for (const auto& p : phase.points) {
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+    EXPECT_EQ(p.colour, 0x000000FFu);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, SweepCountTest,
+    ::testing::Values(
+        SweepCountCase{"OnePointAtFMaxOne", 1, 1, 1, 1},
+        SweepCountCase{"NothingBelowOne", 0.5, 1, 0, 0},
+        SweepCountCase{"StepBeyondTheRange", 100, 200, 1, 1},
+        SweepCountCase{"WholePartOfFMax", 10.5, 1, 10, 10},
+        SweepCountCase{"NegativeStepAboveOne", 10, -1, 0, 0},
+        // Down from 1 to -3 through 0: the amplitude point at 0 sits on the
+        // floor, the phase sweep draws none there.
+        SweepCountCase{"DownwardThroughZero", -3, -1, 5, 4},
+        SweepCountCase{"RunningSumOfTenths", 100, 0.1, 991, 991},
+        // The sum stops advancing: one point, then the sweep ends.
+        SweepCountCase{"StepBelowPrecision", 1000, 1e-20, 1, 1},
+        SweepCountCase{"HugeRangeTinyStep", 1e300, 1e-300, 1, 1},
+        // 9200 / fMax is infinite: such points have no place and are skipped
+        // (at f = 0 too, where x is 0 × inf).
+        SweepCountCase{"TinyFMaxUpwards", 1e-300, 1, 0, 0},
+        SweepCountCase{"TinyFMaxDownwards", 1e-300, -1, 0, 0}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(AmplitudeSweep, RunningSumOfTenthsEndsAtTheRightEdge) {
+  RecordingSurface surface;
+  AmplitudeSweep(Design(100, 0.1), surface);
+  ASSERT_EQ(surface.points.size(), 991u);
+  // The last sum still <= 100 is 99.9999999999986, whose x rounds to 9200.
+  EXPECT_EQ(surface.points.back().x, 9200.0f);
+  EXPECT_EQ(surface.points.front().x, 92.0f);
+}
+
+// f1 = 100, f2 = 400, fMax = 400, step 1: the centre frequency 200 is met
+// exactly and drawn at the open-tank limit 0.5 + 0j.
+TEST(Sweeps, CentreOfTheBandIsDrawn) {
+  const FilterDesign design = Design(400, 1);
+  RecordingSurface amplitude;
+  AmplitudeSweep(design, amplitude);
+  ASSERT_EQ(amplitude.points.size(), 400u);
+  EXPECT_EQ(amplitude.points[199].x, 4600.0f);
+  EXPECT_EQ(amplitude.points[199].y, 0x1.e1a5e2p+9f);
+  EXPECT_EQ(amplitude.points.back().x, 9200.0f);
+
+  RecordingSurface phase;
+  PhaseSweep(design, phase);
+  ASSERT_EQ(phase.points.size(), 400u);
+  EXPECT_EQ(phase.points[199].x, 4600.0f);
+  EXPECT_EQ(phase.points[199].y, 640.0f);
+  EXPECT_TRUE(amplitude.lines.empty() && phase.lines.empty());
+  EXPECT_EQ(amplitude.clears + phase.clears, 0);
+}
+
+TEST(Sweeps, NegativeFMaxPutsNegativeFrequenciesAtPositiveX) {
+  RecordingSurface surface;
+  AmplitudeSweep(Design(-2, -1), surface);
+  ASSERT_EQ(surface.points.size(), 4u);
+  EXPECT_EQ(surface.points[0].x, -4600.0f);  // f = 1
+  EXPECT_EQ(surface.points[1].x, 0.0f);      // f = 0
+  EXPECT_EQ(surface.points[1].y, 6400.0f);   // zero voltage on the floor
+  EXPECT_EQ(surface.points[3].x, 9200.0f);   // f = -2
+}
+
+TEST(DrawGrid, DotsThenTheThreeAxes) {
+  RecordingSurface surface;
+  DrawGrid(surface);
+  ASSERT_EQ(surface.points.size(), 6601u + 3234u);
+  for (const auto& p : surface.points) EXPECT_EQ(p.colour, 7u);
+  // Vertical lines first: column x = 0 from y 0 to 6400 every 40 twips.
+  EXPECT_EQ(surface.points[0].x, 0.0f);
+  EXPECT_EQ(surface.points[160].y, 6400.0f);
+  EXPECT_EQ(surface.points[161].x, 230.0f);
+  EXPECT_EQ(surface.points[6600].x, 9200.0f);
+  EXPECT_EQ(surface.points[6600].y, 6400.0f);
+  // Then the rows, every 60 twips, the last dot at 9180.
+  EXPECT_EQ(surface.points[6601].y, 0.0f);
+  EXPECT_EQ(surface.points[6601 + 153].x, 9180.0f);
+  EXPECT_EQ(surface.points.back().x, 9180.0f);
+  EXPECT_EQ(surface.points.back().y, 6400.0f);
+
+  ASSERT_EQ(surface.lines.size(), 3u);
+  const RecordingSurface::Line expected[] = {
+      {0, 6400, 9200, 6400, 0}, {0, 0, 0, 6400, 0}, {4600, 0, 4600, 6400, 0}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(surface.lines[i].x1, expected[i].x1);
+    EXPECT_EQ(surface.lines[i].y1, expected[i].y1);
+    EXPECT_EQ(surface.lines[i].x2, expected[i].x2);
+    EXPECT_EQ(surface.lines[i].y2, expected[i].y2);
+    EXPECT_EQ(surface.lines[i].colour, 0u);
+  }
+  EXPECT_EQ(surface.clears, 0);
+}
+
+}  // namespace
+}  // namespace bandpass
