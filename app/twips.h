@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cmath>
+
+namespace bandpass {
+
+// Positions on the window are in twips, 1/1440 inch: 15 twips a pixel on a
+// screen of 96 dots per inch. This is the one conversion the window, its
+// drawing surface and the end-to-end checker share.
+constexpr double PixelsPerTwip(double dotsPerInch) { return dotsPerInch / 1440.0; }
+
+// The pixel nearest to `twips`, when it lies in [0, limit); false for
+// coordinates outside (NaN and infinities included), so nothing out of range
+// ever reaches the conversion to int.
+inline bool TwipsToPixel(double twips, double pixelsPerTwip, int limit, int& pixel) {
+  const double scaled = std::floor((twips * pixelsPerTwip) + 0.5);
+  if (!(scaled >= 0.0 && scaled < static_cast<double>(limit))) return false;
+  pixel = static_cast<int>(scaled);
+  return true;
+}
+
+// A control's place or size in whole pixels; twips of the window layout are
+// always small and finite.
+inline int TwipsToPixels(double twips, double pixelsPerTwip) {
+  return static_cast<int>(std::lround(twips * pixelsPerTwip));
+}
+
+}  // namespace bandpass
