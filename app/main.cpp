@@ -1,6 +1,10 @@
 #include <QApplication>
 
+#include "app/form1.h"
+
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  return 0;
+  bandpass::Form1 window;
+  window.showMaximized();
+  return QApplication::exec();
 }

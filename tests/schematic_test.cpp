@@ -1,4 +1,4 @@
-#include "schematic.h"
+#include "app/schematic.h"
 
 #include <QGuiApplication>
 #include <QImage>

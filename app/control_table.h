@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace bandpass {
+
+enum class ControlKind { TextBox, ComboBox, Button, Label, Picture };
+
+// One control of the main window as laid out in twips. A font size of 0
+// means the toolkit's default font at regular weight; any other size asks for
+// "MS Sans Serif" bold. A tab index of -1 means the control has none.
+struct ControlSpec {
+  const char* name;
+  ControlKind kind;
+  const char* caption;
+  int left, top, width, height;
+  double fontPoints;
+  std::uint32_t textColour;  // 0x00BBGGRR; kDefaultColour for the toolkit's
+  bool fits;                 // a label that sizes itself to its caption
+  int tabIndex;
+};
+
+inline constexpr std::uint32_t kDefaultColour = 0xFFFFFFFF;
+
+// All 32 controls of Form1.
+std::span<const ControlSpec> MainWindowControls();
+
+// The restored client area of the window, in twips.
+inline constexpr int kClientWidthTwips = 4680;
+inline constexpr int kClientHeightTwips = 3195;
+
+}  // namespace bandpass

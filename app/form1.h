@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QWidget>
+
+#include "app/window_surface.h"
+#include "design/filter_design.h"
+
+class QLabel;
+class QLineEdit;
+class QComboBox;
+
+namespace bandpass {
+
+// The program's one window: five fields, the filter-type list, three buttons,
+// the result labels, the schematic, and the plot drawn on its own surface.
+// Controls are named after their role ("Text1", "Command2", "Label16") and can
+// be found with findChild.
+class Form1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  Form1();
+
+  // What the plot surface holds, in device pixels.
+  const QImage& SurfaceImage() const { return surface_.Image(); }
+  double SurfacePixelsPerTwip() const { return surface_.PixelsPerTwip(); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateControls();
+  void ConnectHandlers();
+  void CoverClientArea();
+
+  // Event handlers.
+  void Form_Paint();
+  void Command1_Click();
+  void Command2_Click();
+  void Command3_Click();
+
+  // The common front end of both plot buttons.
+  FilterInputs ReadFilterInputs(bool readStepField);
+  FilterType ResolveEffectiveR(double r);
+  std::optional<FilterDesign> DesignFromFields(bool readStepField);
+  void ShowComponentValues(const ComponentValues& values);
+  void SetNumberCaption(QLabel* label, double value);
+
+  QLineEdit* text1_ = nullptr;
+  QLineEdit* text2_ = nullptr;
+  QLineEdit* text3_ = nullptr;
+  QLineEdit* text4_ = nullptr;
+  QLineEdit* text5_ = nullptr;
+  QComboBox* combo1_ = nullptr;
+  QLabel* label3_ = nullptr;
+  QLabel* label4_ = nullptr;
+  QLabel* label16_ = nullptr;
+  QLabel* label20_ = nullptr;
+  QLabel* label21_ = nullptr;
+
+  // Values that outlive a click; rewritten by every click before use.
+  double r_ = 0;
+  double fMax_ = 0;
+  double step_ = 0;
+  double effectiveR_ = 0;
+
+  WindowSurface surface_;
+  // Set when the window system asks for the window to be drawn again (first
+  // display, resize, restore); the next paint then draws the grid. The
+  // program's own drawing only asks for the surface to be shown.
+  bool systemRepaint_ = true;
+};
+
+}  // namespace bandpass
