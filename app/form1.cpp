@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "app/control_table.h"
@@ -59,8 +60,11 @@ QFont ControlFont(const ControlSpec& spec) {
 QWidget* CreateControl(const ControlSpec& spec, QWidget* parent) {
   const QString caption = QString::fromUtf8(spec.caption);
   switch (spec.kind) {
-    case ControlKind::TextBox:
-      return new QLineEdit(parent);
+    case ControlKind::TextBox: {
+      auto* field = new QLineEdit(parent);
+      field->setMaxLength(std::numeric_limits<int>::max());  // Qt's default cuts at 32767
+      return field;
+    }
     case ControlKind::ComboBox: {
       auto* combo = new QComboBox(parent);
       combo->setEditable(true);

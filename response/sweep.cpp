@@ -45,6 +45,17 @@ inline float PhaseYInline(ComplexValue v, double& quadrantOffset) {
   return ToCoordinate(6400.0 - ((360.0 - phi) * 16.0));
 }
 
+// True when stepping from 1 to `limit` would take more than kMaxSweepPoints
+// points before the running sum stops advancing: such a sweep (fMax = 1e300
+// with the phase button's step of 1, say) would freeze the window for hours or
+// years, so it draws nothing instead. A sweep whose sum stalls at once (a step
+// below the precision of 1) is not refused: it ends after its first point.
+inline bool IsBeyondReach(double limit, double increment) {
+  if (1.0 + increment == 1.0) return false;
+  const double points = (limit - 1.0) / increment;
+  return !(points < kMaxSweepPoints);
+}
+
 // Steps f from 1 by the design's step while it has not passed fMax and plots
 // the point that `yAt(f)` gives, at x = f × (9200 / fMax). f is a running
 // sum, never 1 + n × step. The loop also ends where the sum stops advancing
@@ -54,6 +65,7 @@ inline void Sweep(const FilterInputs& inputs, PlotSurface& surface, std::uint32_
                   YAt&& yAt) {
   const double limit = inputs.fMax;
   const double increment = inputs.step;
+  if (IsBeyondReach(limit, increment)) return;
   const double xScale = 9200.0 / limit;
   double f = 1.0;
   while (increment > 0.0 ? f <= limit : f >= limit) {

@@ -30,6 +30,9 @@ float AmplitudeY(ComplexValue v);
 float PhaseY(ComplexValue v, double& quadrantOffset);
 
 // Both sweeps end where the running sum of the frequency stops advancing
-// (f + step == f), and hand the surface finite coordinates only.
+// (f + step == f), and hand the surface finite coordinates only. A sweep that
+// would need more than kMaxSweepPoints points (about 15 s of work here)
+// before it ends draws nothing.
+inline constexpr double kMaxSweepPoints = 268435456.0;  // 2^28
 
 }  // namespace bandpass

@@ -102,6 +102,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The sum stops advancing: one point, then the sweep ends.
         SweepCountCase{"StepBelowPrecision", 1000, 1e-20, 1, 1},
         SweepCountCase{"HugeRangeTinyStep", 1e300, 1e-300, 1, 1},
+        // Beyond any sweep's reach (2^53 points before the sum would stall):
+        // nothing is drawn rather than the window freezing for years.
+        SweepCountCase{"BeyondReach", 1e300, 1, 0, 0},
+        SweepCountCase{"BeyondReachDownwards", -1e300, -1e-3, 0, 0},
         // 9200 / fMax is infinite: such points have no place and are skipped
         // (at f = 0 too, where x is 0 × inf).
         SweepCountCase{"TinyFMaxUpwards", 1e-300, 1, 0, 0},

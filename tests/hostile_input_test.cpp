@@ -1,0 +1,166 @@
+// Whatever the user types, a click ends quickly and leaves the window usable;
+// what it draws and writes is what the entered values call for.
+#include "app/form1.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace bandpass {
+namespace {
+
+constexpr QRgb kBlueRgb = 0xFF0000FF;
+constexpr QRgb kRedRgb = 0xFFFF0000;
+
+struct HostileCase {
+  const char* name;
+  std::string f1, f2, r, fMax, step;
+  const char* label16;  // what Label16 shows afterwards
+  bool designs;         // the component labels change
+  bool amplitudeDrawn;  // "Ampiezza" leaves blue points
+  bool phaseDrawn;      // "Fase " leaves red points
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string kLongDigits(100000, '1');
+
+const HostileCase kCases[] = {
+    // Fields of 100 000 characters.
+    {"LongNumberBeyondRange", "1000", "2000", "50", kLongDigits, "1", "0", false, false, false},
+    {"LongTrailingText", "1000" + std::string(100000, 'x'), "2000", "50", "5000", "1", "5000", true, true, true},
+    {"LongBlanks", std::string(100000, ' ') + "1000", "2000", "50", "5000", "1", "5000", true, true, true},
+    // Digits that are not ASCII read as no number.
+    {"ArabicIndicDigits", "\xd9\xa1\xd9\xa0\xd9\xa0\xd9\xa0", "2000", "50", "5000", "1", "5000", false, false, false},
+    {"FullwidthDigits", "1000", "2000", "50", "\xef\xbc\x95\xef\xbc\x90", "1", "0", false, false, false},
+    // Signs and exponents alone.
+    {"SignAlone", "-", "2000", "50", "5000", "1", "5000", false, false, false},
+    {"ExponentAlone", "1000", "2000", "e5", "5000", "1", "5000", false, false, false},
+    {"ExponentWithoutDigits", "1000", "2000", "50", "5e", "1e+", "5", true, true, true},
+    // Beyond the double range, and words.
+    {"HugeExponent", "1000", "2000", "50", "1e999", "1", "0", false, false, false},
+    {"TinyExponent", "1000", "2000", "50", "5000", "1e-999", "5000", false, false, true},
+    {"NotANumber", "nan", "2000", "50", "5000", "1", "5000", false, false, false},
+    {"Infinity", "1000", "2000", "inf", "5000", "1", "5000", false, false, false},
+    {"HexPrefix", "1000", "2000", "50", "0x10", "1", "0", false, false, false},
+    {"NegativeZero", "1000", "2000", "-0", "5000", "1", "5000", false, false, false},
+    // Values the validation lets through.
+    {"EqualBandEdges", "1000", "1000", "50", "5000", "1", "5000", false, false, false},
+    {"OppositeBandEdges", "-1000", "1000", "50", "5000", "1", "5000", true, true, true},
+    // The squares of impedances near 1e-300 vanish: every point is skipped.
+    {"TinyR", "1000", "2000", "1e-300", "5000", "1", "5000", true, false, false},
+    {"SmallR", "1000", "2000", "1e-100", "5000", "1", "5000", true, true, true},
+    {"HugeR", "1000", "2000", "1e306", "5000", "1", "5000", false, false, false},
+    {"TinyFMax", "1000", "2000", "50", "1e-300", "1", "1E-300", true, false, false},
+    // One amplitude point before the sum stalls; the phase sweep, stepping by
+    // 1 towards 1e300, is beyond reach and draws nothing.
+    {"HugeFMaxTinyStep", "1000", "2000", "50", "1e300", "1e-300", "1E+300", true, true, false},
+    {"NegativeStepBelowOne", "1000", "2000", "50", "0.5", "-0.1", "0.5", true, true, false},
+    {"NegativeStepAboveOne", "1000", "2000", "50", "5000", "-1", "5000", true, false, true},
+};
+
+class HostileInputTest : public ::testing::TestWithParam<HostileCase> {
+ protected:
+  void SetUp() override {
+    form_ = std::make_unique<Form1>();
+    form_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+  }
+
+  void Fill(const char* field, const std::string& text) {
+    form_->findChild<QLineEdit*>(field)->setText(QString::fromStdString(text));
+  }
+  void Click(const char* button) {
+    QTest::mouseClick(form_->findChild<QPushButton*>(button), Qt::LeftButton);
+  }
+  QString Caption(const char* label) { return form_->findChild<QLabel*>(label)->text(); }
+  bool Shows(QRgb colour) {
+    const QImage& image = form_->SurfaceImage();
+    for (int y = 0; y < 430 && y < image.height(); ++y) {
+      for (int x = 0; x < 616 && x < image.width(); ++x) {
+        if (image.pixel(x, y) == colour) return true;
+      }
+    }
+    return false;
+  }
+
+  std::unique_ptr<Form1> form_;
+};
+
+TEST_P(HostileInputTest, ClickEndsWithTheExpectedResult) {
+  const HostileCase& c = GetParam();
+  Fill("Text1", c.f1);
+  Fill("Text5", c.f2);
+  Fill("Text2", c.r);
+  Fill("Text3", c.fMax);
+  Fill("Text4", c.step);
+
+  Click("Command1");
+  EXPECT_EQ(Caption("Label16"), c.label16);
+  EXPECT_EQ(Caption("Label3") != "L 1 (HY)", c.designs);
+  EXPECT_EQ(Shows(kBlueRgb), c.amplitudeDrawn);
+
+  Click("Command3");
+  Click("Command2");
+  EXPECT_EQ(Shows(kRedRgb), c.phaseDrawn);
+
+  // Still responsive: the next click does its work.
+  Click("Command3");
+  EXPECT_FALSE(Shows(kRedRgb));
+  QCoreApplication::processEvents();
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, HostileInputTest, ::testing::ValuesIn(kCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+long ResidentKilobytes() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "VmRSS:") {
+      long kilobytes = 0;
+      status >> kilobytes;
+      return kilobytes;
+    }
+    status.ignore(1 << 12, '\n');
+  }
+  return 0;
+}
+
+// A hundred rounds of large sweeps: nothing is kept per click, so the
+// resident memory stays where the first round left it. (Leaks are also
+// caught by LeakSanitizer in the sanitizer build.)
+TEST(RepeatedClicks, KeepNoMemory) {
+  Form1 form;
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  const struct {
+    const char* name;
+    const char* text;
+  } fields[] = {{"Text1", "1000"}, {"Text5", "2000"}, {"Text2", "50"}, {"Text3", "100000"}, {"Text4", "1"}};
+  for (const auto& f : fields) form.findChild<QLineEdit*>(f.name)->setText(f.text);
+  auto click = [&](const char* name) { form.findChild<QPushButton*>(name)->click(); };
+  auto round = [&] {
+    click("Command1");
+    click("Command2");
+    click("Command3");
+    QCoreApplication::processEvents();
+  };
+  round();
+  const long before = ResidentKilobytes();
+  for (int i = 0; i < 100; ++i) round();
+  const long after = ResidentKilobytes();
+  EXPECT_LT(after - before, 2048) << "resident memory grew from " << before << " kB to " << after << " kB";
+}
+
+}  // namespace
+}  // namespace bandpass
