@@ -42,13 +42,15 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- bandpass designs a Butterworth or Chebyshev passive LC band-pass ladder
- (shunt L2||C2, series L1+C1, shunt L2||C2, terminated in R at both ends)
- from its band edges and termination resistance, lists the component values
- and plots the amplitude (dB) and phase of its frequency response.")
-# dpkg-shlibdeps works out the libraries the program links (Qt 6, the C and
-# C++ runtimes); the fonts are what the window's font falls back to.
+# CPack puts the summary above this and indents it as the control file wants.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+"bandpass designs a Butterworth or Chebyshev passive LC band-pass ladder
+(shunt L2||C2, series L1+C1, shunt L2||C2, terminated in R at both ends)
+from its band edges and termination resistance, lists the component values
+and plots the amplitude (dB) and phase of its frequency response.")
+# dpkg-shlibdeps works out the run-time libraries from what the program
+# links (Qt 6, the C and C++ libraries). The window asks for MS Sans Serif,
+# which fontconfig replaces with Liberation Sans, so that font comes too.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
 include(CPack)
