@@ -12,7 +12,7 @@ fail() { echo "package: $*" >&2; exit 1; }
 rm -f "$out"/bandpass_*.deb
 cpack --config "$build/CPackConfig.cmake" -B "$out"
 debs=("$out"/bandpass_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one bandpass_*.deb in $out"
+[[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "expected one bandpass_*.deb in $out"
 deb=${debs[0]}
 
 dpkg-deb --info "$deb"

@@ -13,7 +13,7 @@ fail() { echo "install_test: $*" >&2; exit 1; }
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 
 bin=$prefix/bin/bandpass
-[ -f "$bin" ] && [ -x "$bin" ] || fail "bin/bandpass missing or not executable"
+[[ -f $bin && -x $bin ]] || fail "bin/bandpass missing or not executable"
 # Nothing is installed next to the program, so it must not look there (or
 # back in the build tree) for libraries.
 if readelf -d "$bin" | grep -E 'RPATH|RUNPATH'; then fail "installed program has an RPATH"; fi
