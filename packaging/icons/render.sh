@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Renders bandpass.svg into the PNG sizes the icon theme wants and writes them
+# under hicolor/. The PNGs are committed, so only rerun this after editing the
+# SVG. Needs rsvg-convert (Debian package librsvg2-bin): it draws each size
+# straight from the vector, which keeps the small sizes sharper than
+# rasterising once and scaling down.
+set -euo pipefail
+cd "$(dirname "$0")"
+for n in 16 24 32 48 64 128 256; do
+  mkdir -p "hicolor/${n}x${n}/apps"
+  rsvg-convert --width "$n" --height "$n" --output "hicolor/${n}x${n}/apps/bandpass.png" bandpass.svg
+done
