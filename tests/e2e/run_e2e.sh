@@ -14,9 +14,10 @@ app=$1
 checker=$2
 artifacts=$3
 
-# The worked example and a second design that differs only in the list text.
+# The worked example, and a second design with another list text and a step
+# the phase click must not use.
 butterworth=1000/2000/50/5000/1/Butterworth
-chebyschev=1000/2000/50/5000/1/Chebyschev
+chebyschev=1000/2000/50/5000/2/Chebyschev
 
 if ! command -v Xvfb >/dev/null; then
   echo "SKIP: Xvfb is not installed, so there is no X server to run the program in (scripts/setup.sh installs it)"
@@ -29,6 +30,7 @@ for tool in openbox xdotool xwininfo xprop import convert timeout; do
   fi
 done
 
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/bandpass-e2e.XXXXXX")
 rm -rf "$artifacts"
 xvfb_pid=
@@ -92,13 +94,14 @@ $(cat "$work/app.log")"
 # --- The X server and the window manager.
 
 # Xvfb picks a free display number itself and writes it to the descriptor, so
-# concurrent runs never collide.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+# concurrent runs never collide. Without -noreset it resets whenever its last
+# client leaves, and a client connecting just then is turned away.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 until=$(deadline_in 10)
-while ! grep -q '[0-9]' "$work/display" 2>/dev/null; do
+while ! grep -q '[0-9]' "$work/display" 2>/dev/null || ! timeout 5 xprop -display ":$(tr -dc '0-9' <"$work/display")" -root >/dev/null 2>&1; do
   kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  before "$until" || fail "Xvfb gave no display number within 10 s"
+  before "$until" || fail "Xvfb was not accepting connections within 10 s: $(cat "$work/xvfb.log")"
   sleep 0.05
 done
 export DISPLAY=":$(tr -dc '0-9' <"$work/display")"
@@ -109,13 +112,15 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING \
   QT_FONT_DPI QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE XAUTHORITY
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
+# Under the sanitizers, leaks inside system libraries are not the program's.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp"
 
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm_pid=$!
 # openbox is managing once it has published its work area.
 until=$(deadline_in 10)
 while ! timeout 5 xprop -root _NET_WORKAREA 2>/dev/null | grep -q '='; do
-  kill -0 "$wm_pid" 2>/dev/null || fail "openbox did not start: $(cat "$work/openbox.log")"
+  kill -0 "$wm_pid" 2>/dev/null || fail "openbox did not start on $DISPLAY: $(cat "$work/openbox.log")"
   before "$until" || fail "openbox set no _NET_WORKAREA within 10 s"
   sleep 0.05
 done
@@ -246,12 +251,15 @@ expect amplitude --plot "grid,amplitude:$butterworth" "${worked[@]}" "${fmax_ech
 click 13200 6720 1575 615  # Command2, "Fase "
 expect phase --plot "grid,amplitude:$butterworth,phase:$butterworth" "${worked[@]}" "${fmax_echo[@]}"
 
-# A second design: the list's text typed over; Chebyschev halves R.
+# A second design: the list's text typed over (Chebyschev halves R), a step
+# of 2.
 enter Chebyschev 12195 480 1575 315  # Combo1
+enter 2 12840 4440 975 375
 click 13200 5520 1575 615
-expect chebyschev \
-  --plot "grid,amplitude:$butterworth,phase:$butterworth,grid,amplitude:$chebyschev" \
-  --design-labels "$chebyschev"
+history="grid,amplitude:$butterworth,phase:$butterworth,grid,amplitude:$chebyschev"
+expect chebyschev --plot "$history" --design-labels "$chebyschev"
+click 13200 6720 1575 615
+expect chebyschev-phase --plot "$history,phase:$chebyschev" --design-labels "$chebyschev"
 
 click 13320 8040 1575 615  # Command3, "Reset": the grid alone, the labels kept
 expect reset --plot grid --design-labels "$chebyschev"
