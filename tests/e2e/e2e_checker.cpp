@@ -50,7 +50,6 @@ namespace {
 
 using bandpass::testing::RecordingSurface;
 
-constexpr QRgb kUnknown = 0x01000000;  // a line's ends: the rasteriser may or may not cover them
 constexpr int kMaxReported = 8;
 
 struct Options {
@@ -106,7 +105,8 @@ std::optional<std::map<std::pair<int, int>, QRgb>> ReplayPlot(const QString& his
       }
     }
     for (const auto& l : step.lines) {
-      // The grid's lines are all horizontal or vertical.
+      // The grid's lines are all horizontal or vertical, one pixel wide,
+      // both ends included.
       int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
       if (!bandpass::TwipsToPixel(l.x1, pixelsPerTwip, width, x1) ||
           !bandpass::TwipsToPixel(l.y1, pixelsPerTwip, height, y1) ||
@@ -114,15 +114,19 @@ std::optional<std::map<std::pair<int, int>, QRgb>> ReplayPlot(const QString& his
           !bandpass::TwipsToPixel(l.y2, pixelsPerTwip, height, y2)) {
         continue;
       }
+      if (x1 != x2 && y1 != y2) {
+        Fail(QStringLiteral("a slanted line, which this replay cannot draw"));
+        return false;
+      }
       const QRgb colour = ToQRgb(l.colour);
       const int dx = x2 > x1 ? 1 : (x2 < x1 ? -1 : 0);
       const int dy = y2 > y1 ? 1 : (y2 < y1 ? -1 : 0);
       for (int x = x1, y = y1;; x += dx, y += dy) {
-        const bool end = (x == x1 && y == y1) || (x == x2 && y == y2);
-        pixels[{x, y}] = end ? kUnknown : colour;
+        pixels[{x, y}] = colour;
         if (x == x2 && y == y2) break;
       }
     }
+    return true;
   };
   for (const QString& step : history.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
     RecordingSurface surface;
@@ -145,7 +149,7 @@ std::optional<std::map<std::pair<int, int>, QRgb>> ReplayPlot(const QString& his
       Fail(QStringLiteral("unknown plot step \"%1\"").arg(step));
       return std::nullopt;
     }
-    apply(surface);
+    if (!apply(surface)) return std::nullopt;
   }
   return pixels;
 }
@@ -184,7 +188,6 @@ bool CheckPlot(const QImage& shot, const Options& options, QRgb background) {
     for (int x = 0; x < width; ++x) {
       const auto it = pixels->find({x, y});
       const QRgb expected = it == pixels->end() ? background : it->second;
-      if (expected == kUnknown) continue;
       const QRgb found = shot.pixel(options.originX + x, options.originY + y) | 0xFF000000u;
       if (found == (expected | 0xFF000000u)) continue;
       if (++wrong <= kMaxReported) {

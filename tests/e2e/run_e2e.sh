@@ -145,6 +145,11 @@ done
 # Maximized: the window manager says so, and the client area (the program's
 # own window, inside the frame) fills the work area but for the frame's
 # borders and title bar.
+# The client area's place on the screen comes from xwininfo on the program's
+# own window: its "Absolute upper-left" is the client area's, title bar
+# excluded (xdotool getwindowgeometry adds the frame's offset a second time).
+# The first screenshot check confirms it: the plot's left axis and top grid
+# row must sit exactly at the client area's first column and row.
 geometry() {
   local info
   info=$(timeout 5 xwininfo -id "$window") || return 1
