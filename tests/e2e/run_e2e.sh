@@ -1,0 +1,286 @@
+#!/usr/bin/env bash
+# Runs the real program in a virtual X server under openbox, types into its
+# fields and clicks its buttons as a user would, and checks the screen after
+# every step with e2e_checker.
+#
+#   run_e2e.sh BANDPASS E2E_CHECKER ARTIFACT_DIR
+#
+# Exit status 0 when everything holds, 77 (skipped) when there is no Xvfb to
+# start, 1 on any failure; then the screenshot in question and the program's
+# output are left in ARTIFACT_DIR.
+set -uo pipefail
+
+app=$1
+checker=$2
+artifacts=$3
+
+# The worked example, and a second design with another list text and a step
+# the phase click must not use.
+butterworth=1000/2000/50/5000/1/Butterworth
+chebyschev=1000/2000/50/5000/2/Chebyschev
+
+if ! command -v Xvfb >/dev/null; then
+  echo "SKIP: Xvfb is not installed, so there is no X server to run the program in (scripts/setup.sh installs it)"
+  exit 77
+fi
+for tool in openbox xdotool xwininfo xprop import convert timeout; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "FAIL: $tool is missing (scripts/setup.sh installs it)"
+    exit 1
+  fi
+done
+
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/bandpass-e2e.XXXXXX")
+rm -rf "$artifacts"
+xvfb_pid=
+wm_pid=
+app_pid=
+
+# Ends a process this script started: politely, then for sure.
+stop() {
+  local pid=$1
+  [ -n "$pid" ] || return 0
+  kill "$pid" 2>/dev/null || true
+  for _ in $(seq 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+cleanup() {
+  stop "$app_pid"
+  stop "$wm_pid"
+  stop "$xvfb_pid"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
+
+# Keeps what explains a failure: the screenshot (as PNG), any caption the
+# checker rendered for comparison, the program's output.
+keep() {
+  local shot=$1
+  mkdir -p "$artifacts"
+  if [ -n "$shot" ] && [ -f "$shot" ]; then
+    convert "$shot" "$artifacts/$(basename "${shot%.*}").png" 2>/dev/null || cp "$shot" "$artifacts/"
+    cp "$shot".label*-expected.png "$artifacts/" 2>/dev/null || true
+  fi
+  [ -f "$work/app.log" ] && cp "$work/app.log" "$artifacts/"
+  echo "artifacts kept in $artifacts"
+}
+
+fail() {
+  echo "FAIL: $1"
+  keep "${2:-}"
+  exit 1
+}
+
+now() { date +%s%N; }
+# A deadline N seconds from now, and whether it is still ahead.
+deadline_in() { echo $(($(now) + $1 * 1000000000)); }
+before() { [ "$(now)" -lt "$1" ]; }
+
+app_alive() {
+  [ -z "$app_pid" ] && return 0
+  kill -0 "$app_pid" 2>/dev/null && return 0
+  wait "$app_pid"
+  fail "the program ended by itself with status $? (output below)
+$(cat "$work/app.log")"
+}
+
+# --- The X server and the window manager.
+
+# Xvfb picks a free display number itself and writes it to the descriptor, so
+# concurrent runs never collide. Without -noreset it resets whenever its last
+# client leaves, and a client connecting just then is turned away.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+until=$(deadline_in 10)
+while ! grep -q '[0-9]' "$work/display" 2>/dev/null || ! timeout 5 xprop -display ":$(tr -dc '0-9' <"$work/display")" -root >/dev/null 2>&1; do
+  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  before "$until" || fail "Xvfb was not accepting connections within 10 s: $(cat "$work/xvfb.log")"
+  sleep 0.05
+done
+export DISPLAY=":$(tr -dc '0-9' <"$work/display")"
+# A clean session: the system's openbox configuration (alt+F4 closes), no
+# desktop settings, no scaling, the C locale's full stop in the labels.
+export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING \
+  QT_FONT_DPI QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE XAUTHORITY
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+# Under the sanitizers, leaks inside system libraries are not the program's.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp"
+
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+# openbox is managing once it has published its work area.
+until=$(deadline_in 10)
+while ! timeout 5 xprop -root _NET_WORKAREA 2>/dev/null | grep -q '='; do
+  kill -0 "$wm_pid" 2>/dev/null || fail "openbox did not start on $DISPLAY: $(cat "$work/openbox.log")"
+  before "$until" || fail "openbox set no _NET_WORKAREA within 10 s"
+  sleep 0.05
+done
+read -r area_x area_y area_w area_h < <(xprop -root _NET_WORKAREA | sed 's/.*= *//; s/,//g' | cut -d' ' -f1-4)
+
+# --- The program and its window.
+
+"$app" >"$work/app.log" 2>&1 &
+app_pid=$!
+
+window=
+until=$(deadline_in 20)
+while [ -z "$window" ]; do
+  app_alive
+  before "$until" || fail "no window titled Form1 within 20 s"
+  for id in $(timeout 5 xdotool search --name '^Form1$' 2>/dev/null); do
+    if timeout 5 xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then window=$id; fi
+  done
+  [ -n "$window" ] || sleep 0.05
+done
+
+# Maximized: the window manager says so, and the client area (the program's
+# own window, inside the frame) fills the work area but for the frame's
+# borders and title bar.
+# The client area's place on the screen comes from xwininfo on the program's
+# own window: its "Absolute upper-left" is the client area's, title bar
+# excluded (xdotool getwindowgeometry adds the frame's offset a second time).
+# The first screenshot check confirms it: the plot's left axis and top grid
+# row must sit exactly at the client area's first column and row.
+geometry() {
+  local info
+  info=$(timeout 5 xwininfo -id "$window") || return 1
+  client_x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+  client_y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+  client_w=$(sed -n 's/^ *Width: *//p' <<<"$info")
+  client_h=$(sed -n 's/^ *Height: *//p' <<<"$info")
+}
+maximized() {
+  geometry || return 1
+  local state
+  state=$(timeout 5 xprop -id "$window" _NET_WM_STATE) || return 1
+  [[ $state == *_NET_WM_STATE_MAXIMIZED_VERT* && $state == *_NET_WM_STATE_MAXIMIZED_HORZ* ]] &&
+    ((client_x >= area_x && client_y >= area_y &&
+      client_x + client_w <= area_x + area_w && client_y + client_h <= area_y + area_h &&
+      client_w >= area_w - 16 && client_h >= area_h - 64))
+}
+until=$(deadline_in 10)
+while ! maximized; do
+  app_alive
+  before "$until" || fail "the window is not maximized: client area ${client_w:-?}x${client_h:-?} at (${client_x:-?}, ${client_y:-?}), work area ${area_w}x${area_h} at ($area_x, $area_y), $(xprop -id "$window" _NET_WM_STATE)"
+  sleep 0.05
+done
+echo "window $window: client area ${client_w}x${client_h} at ($client_x, $client_y) in the work area ${area_w}x${area_h} at ($area_x, $area_y)"
+
+# --- Acting and looking.
+
+step=0
+# Waits until the screen shows what the checker is told to expect: every poll
+# takes a fresh screenshot, so a check passes only once the program has
+# caught up with the input. Keeps the last screenshot when time runs out.
+expect() {
+  local name=$1
+  shift
+  step=$((step + 1))
+  local shot="$work/$(printf '%02d' "$step")-$name.ppm"
+  local until
+  until=$(deadline_in 15)
+  while true; do
+    app_alive
+    if timeout 10 import -silent -window root "ppm:$shot" &&
+      timeout 10 "$checker" check "$shot" "$client_x" "$client_y" "$@" >"$work/check.log" 2>&1; then
+      echo "ok: $name"
+      return 0
+    fi
+    if ! before "$until"; then
+      cat "$work/check.log"
+      fail "the screen did not show the expected state \"$name\" within 15 s" "$shot"
+    fi
+    sleep 0.05
+  done
+}
+
+# Clicks at a control's centre, from its place in twips.
+click() {
+  app_alive
+  local xy px py
+  xy=$("$checker" centre "$@") || fail "e2e_checker centre $*"
+  read -r px py <<<"$xy"
+  timeout 10 xdotool mousemove --sync $((client_x + px)) $((client_y + py)) click 1 ||
+    fail "xdotool could not click at ($((client_x + px)), $((client_y + py)))"
+}
+# Clicks into a field, selects what it holds and types over it.
+enter() {
+  local text=$1
+  shift
+  click "$@"
+  timeout 10 xdotool key ctrl+a && timeout 20 xdotool type --delay 10 "$text" || fail "xdotool could not type $text"
+}
+
+# The four result labels with their captions or values: Label3 (L1),
+# Label4 (C1), Label20 (L2), Label21 (C2).
+#
+# The captions are checked as drawn: the checker renders the expected text
+# with the label's font on this very display and compares the pixels, so the
+# check reads the exact digits without an accessibility bus (which Xvfb and
+# Qt do not provide without extra services) and without OCR.
+labels() {
+  local args=()
+  local places=("11880 2640" "11880 3435" "11880 3045" "11880 3840")
+  for i in 0 1 2 3; do
+    # shellcheck disable=SC2206
+    args+=(--label ${places[$i]} 8.25 "$1")
+    shift
+  done
+  printf '%s\n' "${args[@]}"
+}
+mapfile -t captions < <(labels "L 1 (HY)" "C 1(F)" "L2 (Hy)" "C2(F)")
+mapfile -t worked < <(labels 0.0159235668789809 7.96178343949045E-07 0.00398089171974522 3.18471337579618E-06)
+fmax_echo=(--label 8880 6720 0 5000)  # Label16, in the window's default font
+
+# On display: the grid alone and the labels' captions.
+expect shown --plot grid "${captions[@]}"
+
+enter 1000 11400 1440 975 375  # Text1, f1
+enter 2000 13080 1440 975 375  # Text5, f2
+enter 50 13080 2040 975 375    # Text2, R
+enter 5000 10920 4440 975 375  # Text3, Fmax
+enter 1 12840 4440 975 375     # Text4, step
+
+click 13200 5520 1575 615  # Command1, "Ampiezza"
+expect amplitude --plot "grid,amplitude:$butterworth" "${worked[@]}" "${fmax_echo[@]}"
+
+click 13200 6720 1575 615  # Command2, "Fase "
+expect phase --plot "grid,amplitude:$butterworth,phase:$butterworth" "${worked[@]}" "${fmax_echo[@]}"
+
+# A second design: the list's text typed over (Chebyschev halves R), a step
+# of 2.
+enter Chebyschev 12195 480 1575 315  # Combo1
+enter 2 12840 4440 975 375
+click 13200 5520 1575 615
+history="grid,amplitude:$butterworth,phase:$butterworth,grid,amplitude:$chebyschev"
+expect chebyschev --plot "$history" --design-labels "$chebyschev"
+click 13200 6720 1575 615
+expect chebyschev-phase --plot "$history,phase:$chebyschev" --design-labels "$chebyschev"
+
+click 13320 8040 1575 615  # Command3, "Reset": the grid alone, the labels kept
+expect reset --plot grid --design-labels "$chebyschev"
+
+# --- Closing: alt+F4 through openbox asks the window to close, as its close
+# button does; the program must then end at once, successfully.
+timeout 10 xdotool windowactivate --sync "$window" key alt+F4 || fail "xdotool could not send alt+F4"
+until=$(deadline_in 5)
+while kill -0 "$app_pid" 2>/dev/null; do
+  before "$until" || fail "the program was still running 5 s after its window was closed"
+  sleep 0.05
+done
+wait "$app_pid"
+status=$?
+pid=$app_pid
+app_pid=
+[ "$status" -eq 0 ] || fail "the program ended with status $status after its window was closed (pid $pid; output below)
+$(cat "$work/app.log")"
+echo "ok: closed, status 0"
