@@ -1,9 +1,15 @@
 #include <QApplication>
+#include <QIcon>
 
 #include "app/form1.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  QIcon icon;
+  for (const char* size : {"16x16", "32x32", "48x48", "256x256"}) {
+    icon.addFile(QStringLiteral(":/icons/%1/apps/bandpass.png").arg(QLatin1String(size)));
+  }
+  QApplication::setWindowIcon(icon);
   bandpass::Form1 window;
   window.showMaximized();
   return QApplication::exec();

@@ -35,7 +35,7 @@ endif()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME bandpass)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "bandpass maintainers <maintainers@users.noreply.c-seed-68c9d03d.example>")
+set(CPACK_PACKAGE_CONTACT "bandpass developers <dev@bandpass.local>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "passive LC band-pass filter designer")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -44,7 +44,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # CPack puts the summary above this and indents it as the control file wants.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-"bandpass designs a Butterworth or Chebyshev passive LC band-pass ladder
+"bandpass designs a Butterworth or Chebyschev passive LC band-pass ladder
 (shunt L2||C2, series L1+C1, shunt L2||C2, terminated in R at both ends)
 from its band edges and termination resistance, lists the component values
 and plots the amplitude (dB) and phase of its frequency response.")
