@@ -2,9 +2,9 @@
 // written out in one loop, with no calls and no surface.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdint>
 
+#include "bench/floor.h"
 #include "design/filter_design.h"
 #include "response/plot_surface.h"
 #include "response/sweep.h"
@@ -53,67 +53,19 @@ void BM_PhaseSweep(benchmark::State& state) {
 }
 BENCHMARK(BM_PhaseSweep)->Unit(benchmark::kMillisecond);
 
-// The ten steps of the ladder written out with the same grouping.
-struct Pair {
-  double re, im;
-};
-inline Pair Add(Pair a, Pair b) { return {a.re + b.re, a.im + b.im}; }
-inline Pair Mul(Pair a, Pair b) { return {(a.re * b.re) - (a.im * b.im), (a.re * b.im) + (a.im * b.re)}; }
-inline Pair Div(Pair a, Pair b) {
-  const double d = (b.re * b.re) + (b.im * b.im);
-  return {((a.re * b.re) + (a.im * b.im)) / d, ((b.re * a.im) - (a.re * b.im)) / d};
-}
-inline Pair Par(Pair a, Pair b) { return Div(Mul(a, b), Add(a, b)); }
-
-inline Pair FloorVoltage(const FilterDesign& d, double f) {
-  const ComponentValues& c = d.components;
-  const double k = 6.28 * f;
-  const Pair zr{d.inputs.r, 0};
-  const Pair zt = Par({0, k * c.l2}, {0, -1.0 / (k * c.c2)});
-  const Pair zs = Add({0, k * c.l1}, {0, -1.0 / (k * c.c1)});
-  const Pair zl = Par(zt, zr);
-  const Pair zb = Add(zs, zl);
-  const Pair zn = Par(zt, zb);
-  const Pair iin = Div({1, 0}, Add(zr, zn));
-  return Div(Mul(Mul(iin, zn), zl), zb);
-}
-
 void BM_AmplitudeFloor(benchmark::State& state) {
   const FilterDesign design = BenchDesign();
-  std::int64_t count = 0;
-  for (auto _ : state) {
-    const double xScale = 9200.0 / design.inputs.fMax;
-    float sum = 0;
-    for (double f = 1; f <= design.inputs.fMax; f += design.inputs.step) {
-      const Pair v = FloorVoltage(design, f);
-      double level = (std::log(std::sqrt((v.re * v.re) + (v.im * v.im))) / std::log(10.0)) * 20.0;
-      if (level < -40.0) level = -40.0;
-      sum += static_cast<float>(f * xScale) + static_cast<float>(level * -160.0);
-      ++count;
-    }
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetItemsProcessed(count);
+  std::int64_t points = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(bench::AmplitudeFloor(design, points));
+  state.SetItemsProcessed(points);
 }
 BENCHMARK(BM_AmplitudeFloor)->Unit(benchmark::kMillisecond);
 
 void BM_PhaseFloor(benchmark::State& state) {
   const FilterDesign design = BenchDesign();
-  std::int64_t count = 0;
-  for (auto _ : state) {
-    const double xScale = 9200.0 / design.inputs.fMax;
-    float sum = 0;
-    for (double f = 1; f <= design.inputs.fMax; f += 1) {
-      const Pair v = FloorVoltage(design, f);
-      const double re = v.re == 0.0 && v.im != 0.0 ? 1e-8 : v.re;
-      const double offset = re < 0.0 ? 180.0 : (v.im < 0.0 ? 360.0 : 0.0);
-      const double phi = (std::atan(v.im / re) * 57.2957) + offset;
-      sum += static_cast<float>(f * xScale) + static_cast<float>(6400.0 - ((360.0 - phi) * 16.0));
-      ++count;
-    }
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetItemsProcessed(count);
+  std::int64_t points = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(bench::PhaseFloor(design, points));
+  state.SetItemsProcessed(points);
 }
 BENCHMARK(BM_PhaseFloor)->Unit(benchmark::kMillisecond);
 

@@ -31,16 +31,14 @@ inline float PhaseYInline(ComplexValue v, double& quadrantOffset) {
   if (!IsFinite(v)) return kNoPoint;
   double re = v.re;
   const double im = v.im;
-  if (re == 0.0 && im != 0.0) re = 1e-8;
-
-  if (re > 0.0 && im == 0.0) quadrantOffset = 0.0;
-  if (re < 0.0 && im == 0.0) quadrantOffset = 180.0;
-  if (im > 0.0 && re > 0.0) quadrantOffset = 0.0;
-  if (im > 0.0 && re < 0.0) quadrantOffset = 180.0;
-  if (im < 0.0 && re < 0.0) quadrantOffset = 180.0;
-  if (im < 0.0 && re > 0.0) quadrantOffset = 360.0;
-
-  if (re == 0.0 && im == 0.0) return kNoPoint;  // a zero voltage has no angle
+  if (re == 0.0) {
+    if (im == 0.0) return kNoPoint;  // a zero voltage has no angle
+    re = 1e-8;
+  }
+  // The quadrant table (re > 0, im = 0: 0; re < 0, im = 0: 180; im > 0, re > 0:
+  // 0; im > 0, re < 0: 180; im < 0, re < 0: 180; im < 0, re > 0: 360), of
+  // whose rows exactly one holds for every voltage that gets a point.
+  quadrantOffset = re < 0.0 ? 180.0 : (im < 0.0 ? 360.0 : 0.0);
   const double phi = (std::atan(im / re) * 57.2957) + quadrantOffset;
   return ToCoordinate(6400.0 - ((360.0 - phi) * 16.0));
 }

@@ -159,6 +159,11 @@ TEST(RepeatedClicks, KeepNoMemory) {
   const long before = ResidentKilobytes();
   for (int i = 0; i < 100; ++i) round();
   const long after = ResidentKilobytes();
+#ifdef __SANITIZE_ADDRESS__
+  // AddressSanitizer keeps freed memory in quarantine, so the resident size
+  // says nothing here; LeakSanitizer checks this build at exit instead.
+  GTEST_SKIP() << "resident memory is not measured under AddressSanitizer";
+#endif
   EXPECT_LT(after - before, 2048) << "resident memory grew from " << before << " kB to " << after << " kB";
 }
 
