@@ -11,7 +11,7 @@ constexpr std::uint32_t kBlue = 0x00FF0000;
 constexpr std::uint32_t kRed = 0x000000FF;
 
 // name, kind, caption, left, top, width, height, font pt, colour, fits, tab
-constexpr std::array<ControlSpec, 32> kControls{{
+constexpr std::array<ControlLayout, 32> kControls{{
     // Inputs.
     {"Text1", TextBox, "", 11400, 1440, 975, 375, 8.25, kDefault, false, 0},
     {"Text5", TextBox, "", 13080, 1440, 975, 375, 8.25, kDefault, false, 21},
@@ -54,6 +54,6 @@ constexpr std::array<ControlSpec, 32> kControls{{
 
 }  // namespace
 
-std::span<const ControlSpec> MainWindowControls() { return kControls; }
+std::span<const ControlLayout> MainWindowControls() { return kControls; }
 
 }  // namespace bandpass

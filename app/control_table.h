@@ -10,7 +10,7 @@ enum class ControlKind { TextBox, ComboBox, Button, Label, Picture };
 // One control of the main window as laid out in twips. A font size of 0
 // means the toolkit's default font at regular weight; any other size asks for
 // "MS Sans Serif" bold. A tab index of -1 means the control has none.
-struct ControlSpec {
+struct ControlLayout {
   const char* name;
   ControlKind kind;
   const char* caption;
@@ -24,7 +24,7 @@ struct ControlSpec {
 inline constexpr std::uint32_t kDefaultColour = 0xFFFFFFFF;
 
 // All 32 controls of Form1.
-std::span<const ControlSpec> MainWindowControls();
+std::span<const ControlLayout> MainWindowControls();
 
 // The restored client area of the window, in twips.
 inline constexpr int kClientWidthTwips = 4680;

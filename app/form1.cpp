@@ -49,17 +49,17 @@ double ScreenDpi(const QWidget* widget) {
   return screen != nullptr ? screen->logicalDotsPerInch() : 96.0;
 }
 
-QFont ControlFont(const ControlSpec& spec) {
-  if (spec.fontPoints == 0) return QFont();
+QFont ControlFont(const ControlLayout& entry) {
+  if (entry.fontPoints == 0) return QFont();
   QFont font(QStringLiteral("MS Sans Serif"));
-  font.setPointSizeF(spec.fontPoints);
+  font.setPointSizeF(entry.fontPoints);
   font.setWeight(QFont::Bold);
   return font;
 }
 
-QWidget* CreateControl(const ControlSpec& spec, QWidget* parent) {
-  const QString caption = QString::fromUtf8(spec.caption);
-  switch (spec.kind) {
+QWidget* CreateControl(const ControlLayout& entry, QWidget* parent) {
+  const QString caption = QString::fromUtf8(entry.caption);
+  switch (entry.kind) {
     case ControlKind::TextBox: {
       auto* field = new QLineEdit(parent);
       field->setMaxLength(std::numeric_limits<int>::max());  // Qt's default cuts at 32767
@@ -83,7 +83,7 @@ QWidget* CreateControl(const ControlSpec& spec, QWidget* parent) {
       return button;
     }
     case ControlKind::Label: {
-      auto* label = new CaptionLabel(spec.fits, parent);
+      auto* label = new CaptionLabel(entry.fits, parent);
       label->setAutoFillBackground(true);
       label->setTextFormat(Qt::PlainText);
       label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -117,21 +117,21 @@ Form1::Form1() {
 void Form1::CreateControls() {
   const double pixelsPerTwip = PixelsPerTwip(ScreenDpi(this));
   std::vector<std::pair<int, QWidget*>> focusChain;
-  for (const ControlSpec& spec : MainWindowControls()) {
-    QWidget* control = CreateControl(spec, this);
-    control->setObjectName(QString::fromUtf8(spec.name));
-    control->setFont(ControlFont(spec));
-    control->setGeometry(TwipsToPixels(spec.left, pixelsPerTwip), TwipsToPixels(spec.top, pixelsPerTwip),
-                         TwipsToPixels(spec.width, pixelsPerTwip), TwipsToPixels(spec.height, pixelsPerTwip));
-    if (spec.textColour != kDefaultColour) {
+  for (const ControlLayout& entry : MainWindowControls()) {
+    QWidget* control = CreateControl(entry, this);
+    control->setObjectName(QString::fromUtf8(entry.name));
+    control->setFont(ControlFont(entry));
+    control->setGeometry(TwipsToPixels(entry.left, pixelsPerTwip), TwipsToPixels(entry.top, pixelsPerTwip),
+                         TwipsToPixels(entry.width, pixelsPerTwip), TwipsToPixels(entry.height, pixelsPerTwip));
+    if (entry.textColour != kDefaultColour) {
       QPalette palette = control->palette();
-      palette.setColor(QPalette::WindowText, QColor::fromRgb(WindowSurface::ToRgb(spec.textColour)));
+      palette.setColor(QPalette::WindowText, QColor::fromRgb(WindowSurface::ToRgb(entry.textColour)));
       control->setPalette(palette);
     }
     if (auto* label = dynamic_cast<CaptionLabel*>(control)) {
-      label->SetCaption(QString::fromUtf8(spec.caption));
+      label->SetCaption(QString::fromUtf8(entry.caption));
     }
-    if (control->focusPolicy() != Qt::NoFocus) focusChain.emplace_back(spec.tabIndex, control);
+    if (control->focusPolicy() != Qt::NoFocus) focusChain.emplace_back(entry.tabIndex, control);
   }
   std::sort(focusChain.begin(), focusChain.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
