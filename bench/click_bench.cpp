@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The bandpass developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window's click paths, offscreen: from the click until the window shows
 // the pixels, against the floor over the same points; the grid alone; and
 // start-up to the first painted frame.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The bandpass developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The floor the sweeps are measured against: the arithmetic of one sweep

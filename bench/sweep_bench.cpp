@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The bandpass developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Cost per point of the two sweeps against the floor: the same arithmetic
 // written out in one loop, with no calls and no surface.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The bandpass developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installing bandpass as a desktop program, and packing that install into a
 # Debian package with CPack. Included at the end of the top-level list, after
 # app/ has defined the bandpass target.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The bandpass developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Fuzz target for a whole plot click without the window: the five field
 // texts and the list text are read, designed and swept into a surface that
 // checks what it is given.

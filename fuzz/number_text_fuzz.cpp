@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The bandpass developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Fuzz target for the number text functions.
 //
 // - ParseLeadingNumber on arbitrary bytes: no crash, no UB, and the result is

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The bandpass developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <cstdint>
 
 #include "response/plot_surface.h"

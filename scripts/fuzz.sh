@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The bandpass developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the libFuzzer targets with clang in build-fuzz and runs each one for
 # the given number of seconds (default 60) on a copy of its seed corpus, so
 # the repository is not written to. Fails on any finding: a crash, a sanitizer

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The bandpass developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Packs a configured and built tree into a Debian package and checks it:
 # run-time Qt libraries in Depends and no development packages, and the
 # program, desktop entry and icons in the contents.

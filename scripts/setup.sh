@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The bandpass developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs the Debian packages that building, running and testing bandpass need.
 # Skips apt-get entirely when everything is already there; works as root
 # without sudo, and uses sudo only when run as another user.

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The bandpass developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Sets up the machine, builds everything in Release and runs the whole test
 # suite. Under CI (CI=true) compiler warnings are errors.
 set -euo pipefail

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The bandpass developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window tests run in one process with one QApplication, created before
 // any test, on the offscreen platform unless the caller chose another.
 #include <QApplication>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The bandpass developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Whatever the user types, a click ends quickly and leaves the window usable;
 // what it draws and writes is what the entered values call for.
 #include "app/form1.h"

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The bandpass developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs the build tree into a scratch prefix and checks what a desktop
 # needs: the program, a valid desktop entry whose Exec and Icon name what was
 # installed, and the icon at every size, each PNG really that size.

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The bandpass developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Renders bandpass.svg into the PNG sizes the icon theme wants and writes them
 # under hicolor/. The PNGs are committed, so only rerun this after editing the
 # SVG. Needs rsvg-convert (Debian package librsvg2-bin): it draws each size

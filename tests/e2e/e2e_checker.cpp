@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The bandpass developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Checks a screenshot of the running program against what the window should
 // show, computed here from the core and the same twips-to-pixels conversion.
 //

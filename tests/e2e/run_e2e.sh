@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The bandpass developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs the real program in a virtual X server under openbox, types into its
 # fields and clicks its buttons as a user would, and checks the screen after
 # every step with e2e_checker.
