@@ -48,7 +48,7 @@
 #include "design/filter_design.h"
 #include "design/number_text.h"
 #include "response/sweep.h"
-#include "tests/recording_surface.h"
+#include "tests/response/recording_surface.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "recording_surface.h"
+#include "tests/response/recording_surface.h"
 
 namespace bandpass {
 namespace {

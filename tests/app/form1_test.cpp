@@ -23,7 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "app/twips.h"
-#include "recording_surface.h"
+#include "tests/response/recording_surface.h"
 #include "response/sweep.h"
 
 namespace bandpass {
