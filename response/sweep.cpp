@@ -47,17 +47,6 @@ inline float PhaseYInline(ComplexValue v, double& quadrantOffset) {
   return ToCoordinate(6400.0 - ((360.0 - phi) * 16.0));
 }
 
-// True when stepping from 1 to `limit` would take more than kMaxSweepPoints
-// points before the running sum stops advancing: such a sweep (fMax = 1e300
-// with the phase button's step of 1, say) would freeze the window for hours or
-// years, so it draws nothing instead. A sweep whose sum stalls at once (a step
-// below the precision of 1) is not refused: it ends after its first point.
-inline bool IsBeyondReach(double limit, double increment) {
-  if (1.0 + increment == 1.0) return false;
-  const double points = (limit - 1.0) / increment;
-  return !(points < kMaxSweepPoints);
-}
-
 // Steps f from 1 by the design's step while it has not passed fMax and plots
 // the point that `yAt(f)` gives, at x = f × (9200 / fMax). f is a running
 // sum, never 1 + n × step. The loop also ends where the sum stops advancing
@@ -81,6 +70,14 @@ inline void Sweep(const FilterInputs& inputs, PlotSurface& surface, std::uint32_
 }
 
 }  // namespace
+
+double PlannedSweepPoints(double fMax, double step) {
+  if (!(step > 0.0 ? 1.0 <= fMax : 1.0 >= fMax)) return 0.0;
+  if (1.0 + step == 1.0) return 1.0;  // the running sum stalls at once
+  return std::floor((fMax - 1.0) / step) + 1.0;
+}
+
+bool IsBeyondReach(double fMax, double step) { return !(PlannedSweepPoints(fMax, step) <= kMaxSweepPoints); }
 
 float AmplitudeY(ComplexValue v) { return AmplitudeYInline(v); }
 

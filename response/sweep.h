@@ -39,4 +39,16 @@ float PhaseY(ComplexValue v, double& quadrantOffset);
 // before it ends draws nothing.
 inline constexpr double kMaxSweepPoints = 268435456.0;  // 2^28
 
+// The number of points a sweep from f = 1 by `step` plots before f passes
+// `fMax`, planned from the two values alone: 0 when f = 1 already lies beyond
+// fMax, 1 when the step is too small to move f at all, otherwise
+// floor((fMax - 1) / step) + 1 (the running sum's rounding can shift the real
+// count by a point). Never NaN for finite arguments; may be +infinity.
+double PlannedSweepPoints(double fMax, double step);
+
+// True when a sweep would need more than kMaxSweepPoints points before it
+// ends (fMax = 1e300 with the phase button's step of 1, say): such a sweep
+// would freeze the window for hours or years, so it draws nothing instead.
+bool IsBeyondReach(double fMax, double step);
+
 }  // namespace bandpass
