@@ -220,7 +220,7 @@ void Form1::Command3_Click() {
 }
 
 void Form1::Command1_Click() {
-  const auto design = DesignFromFields(true);
+  const auto design = DesignFromFields(PlotButton::Amplitude);
   if (!design) return;
   ShowComponentValues(design->components);
   DrawGrid(surface_);
@@ -229,40 +229,18 @@ void Form1::Command1_Click() {
 }
 
 void Form1::Command2_Click() {
-  const auto design = DesignFromFields(false);
+  const auto design = DesignFromFields(PlotButton::Phase);
   if (!design) return;
   PhaseSweep(*design, surface_);
   update();
 }
 
-std::optional<FilterDesign> Form1::DesignFromFields(bool readStepField) {
-  const FilterInputs inputs = ReadFilterInputs(readStepField);
-  if (!ValidateFilterInputs(inputs)) return std::nullopt;
-  const FilterType filterType = ResolveEffectiveR(inputs.r);
-  const ComponentValues components = ComputeComponentValues(inputs, effectiveR_);
-  // Equal band edges or values beyond the double range: stop as for a failed
-  // validation, with the labels untouched and nothing drawn.
-  if (!IsDesignUsable(inputs, components)) return std::nullopt;
-  return FilterDesign{inputs, filterType, effectiveR_, components};
-}
-
-FilterInputs Form1::ReadFilterInputs(bool readStepField) {
-  auto read = [](const QLineEdit* field) { return ParseLeadingNumber(field->text().toStdString()); };
-  FilterInputs inputs{};
-  inputs.f1 = read(text1_);
-  inputs.f2 = read(text5_);
-  r_ = inputs.r = read(text2_);
-  fMax_ = inputs.fMax = read(text3_);
-  SetNumberCaption(label16_, fMax_);
-  step_ = inputs.step = readStepField ? read(text4_) : 1.0;
-  return inputs;
-}
-
-FilterType Form1::ResolveEffectiveR(double r) {
-  const double otherwiseR = combo1_->isEnabled() ? r : effectiveR_;
-  const FilterChoice choice = ResolveFilterType(combo1_->currentText().toStdString(), r, otherwiseR);
-  effectiveR_ = choice.effectiveR;
-  return choice.filterType;
+std::optional<FilterDesign> Form1::DesignFromFields(PlotButton button) {
+  auto text = [](const QLineEdit* field) { return field->text().toStdString(); };
+  const FieldTexts texts{text(text1_), text(text5_), text(text2_), text(text3_), text(text4_)};
+  const FilterInputs inputs = ReadFilterInputs(texts, button);
+  SetNumberCaption(label16_, inputs.fMax);  // before validation, on every click
+  return DesignFilter(inputs, combo1_->currentText().toStdString());
 }
 
 void Form1::ShowComponentValues(const ComponentValues& values) {

@@ -17,8 +17,9 @@ namespace bandpass {
 
 // The program's one window: five fields, the filter-type list, three buttons,
 // the result labels, the schematic, and the plot drawn on its own surface.
-// Controls are named after their role ("Text1", "Command2", "Label16") and can
-// be found with findChild.
+// Controls have numbered names ("Text1", "Command2", "Label16"), not names of
+// their role; app/control_table.cpp lists each with its caption and place.
+// They can be found with findChild.
 class Form1 : public QWidget {
   Q_OBJECT
 
@@ -47,10 +48,10 @@ class Form1 : public QWidget {
   void Command2_Click();
   void Command3_Click();
 
-  // The common front end of both plot buttons.
-  FilterInputs ReadFilterInputs(bool readStepField);
-  FilterType ResolveEffectiveR(double r);
-  std::optional<FilterDesign> DesignFromFields(bool readStepField);
+  // The common front end of both plot buttons: reads the fields and the
+  // list, shows Fmax, and designs through the core; nothing when the click
+  // must stop.
+  std::optional<FilterDesign> DesignFromFields(PlotButton button);
   void ShowComponentValues(const ComponentValues& values);
   void SetNumberCaption(QLabel* label, double value);
 
@@ -65,12 +66,6 @@ class Form1 : public QWidget {
   QLabel* label16_ = nullptr;
   QLabel* label20_ = nullptr;
   QLabel* label21_ = nullptr;
-
-  // Values that outlive a click; rewritten by every click before use.
-  double r_ = 0;
-  double fMax_ = 0;
-  double step_ = 0;
-  double effectiveR_ = 0;
 
   WindowSurface surface_;
   // Set when the window system asks for the window to be drawn again (first

@@ -12,11 +12,13 @@
 #include <QPushButton>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 #include "app/form1.h"
 #include "app/window_surface.h"
+#include "bench/bench_design.h"
 #include "bench/floor.h"
 #include "response/plot_surface.h"
 
@@ -55,7 +57,7 @@ void BM_FaseClick(benchmark::State& state) { ClickAndShow(state, "Command2"); }
 BENCHMARK(BM_FaseClick)->Unit(benchmark::kMillisecond);
 
 void BM_AmplitudeFloorMillion(benchmark::State& state) {
-  const FilterDesign design = *DesignFilter({1000, 2000, 50, 1e6, 1}, "Butterworth");
+  const FilterDesign design = bench::BenchDesign(PlotButton::Amplitude, kFMax);
   std::int64_t points = 0;
   for (auto _ : state) benchmark::DoNotOptimize(bench::AmplitudeFloor(design, points));
   state.SetItemsProcessed(points);
@@ -63,7 +65,7 @@ void BM_AmplitudeFloorMillion(benchmark::State& state) {
 BENCHMARK(BM_AmplitudeFloorMillion)->Unit(benchmark::kMillisecond);
 
 void BM_PhaseFloorMillion(benchmark::State& state) {
-  const FilterDesign design = *DesignFilter({1000, 2000, 50, 1e6, 1}, "Butterworth");
+  const FilterDesign design = bench::BenchDesign(PlotButton::Phase, kFMax);
   std::int64_t points = 0;
   for (auto _ : state) benchmark::DoNotOptimize(bench::PhaseFloor(design, points));
   state.SetItemsProcessed(points);
@@ -93,6 +95,10 @@ BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
+  if (!bench::FloorMatchesSweeps(kFMax)) {
+    std::fprintf(stderr, "click_bench: the floor no longer computes what the sweeps compute\n");
+    return 1;
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

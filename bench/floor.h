@@ -40,31 +40,46 @@ inline Pair FloorVoltage(const FilterDesign& d, double f) {
   return Div(Mul(Mul(iin, zn), zl), zb);
 }
 
-inline float AmplitudeFloor(const FilterDesign& design, std::int64_t& points) {
+// One point of each sweep, in twips, as the floor computes it.
+struct FloorPoint {
+  float x, y;
+};
+
+inline FloorPoint AmplitudeFloorPoint(const FilterDesign& design, double f, double xScale) {
+  const Pair v = FloorVoltage(design, f);
+  double level = (std::log(std::sqrt((v.re * v.re) + (v.im * v.im))) / std::log(10.0)) * 20.0;
+  if (level < -40.0) level = -40.0;
+  return {static_cast<float>(f * xScale), static_cast<float>(level * -160.0)};
+}
+
+inline FloorPoint PhaseFloorPoint(const FilterDesign& design, double f, double xScale) {
+  const Pair v = FloorVoltage(design, f);
+  const double re = v.re == 0.0 && v.im != 0.0 ? 1e-8 : v.re;
+  const double offset = re < 0.0 ? 180.0 : (v.im < 0.0 ? 360.0 : 0.0);
+  const double phi = (std::atan(v.im / re) * 57.2957) + offset;
+  return {static_cast<float>(f * xScale), static_cast<float>(6400.0 - ((360.0 - phi) * 16.0))};
+}
+
+// Runs `pointAt` over the frequencies of a sweep of `design` (upwards; the
+// benchmarks sweep no other way) and sums the coordinates.
+template <typename PointAt>
+inline float FloorSweep(const FilterDesign& design, std::int64_t& points, PointAt pointAt) {
   const double xScale = 9200.0 / design.inputs.fMax;
   float sum = 0;
   for (double f = 1; f <= design.inputs.fMax; f += design.inputs.step) {
-    const Pair v = FloorVoltage(design, f);
-    double level = (std::log(std::sqrt((v.re * v.re) + (v.im * v.im))) / std::log(10.0)) * 20.0;
-    if (level < -40.0) level = -40.0;
-    sum += static_cast<float>(f * xScale) + static_cast<float>(level * -160.0);
+    const FloorPoint p = pointAt(design, f, xScale);
+    sum += p.x + p.y;
     ++points;
   }
   return sum;
 }
 
+inline float AmplitudeFloor(const FilterDesign& design, std::int64_t& points) {
+  return FloorSweep(design, points, AmplitudeFloorPoint);
+}
+
 inline float PhaseFloor(const FilterDesign& design, std::int64_t& points) {
-  const double xScale = 9200.0 / design.inputs.fMax;
-  float sum = 0;
-  for (double f = 1; f <= design.inputs.fMax; f += 1) {
-    const Pair v = FloorVoltage(design, f);
-    const double re = v.re == 0.0 && v.im != 0.0 ? 1e-8 : v.re;
-    const double offset = re < 0.0 ? 180.0 : (v.im < 0.0 ? 360.0 : 0.0);
-    const double phi = (std::atan(v.im / re) * 57.2957) + offset;
-    sum += static_cast<float>(f * xScale) + static_cast<float>(6400.0 - ((360.0 - phi) * 16.0));
-    ++points;
-  }
-  return sum;
+  return FloorSweep(design, points, PhaseFloorPoint);
 }
 
 }  // namespace bandpass::bench

@@ -7,7 +7,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 
+#include "bench/bench_design.h"
 #include "bench/floor.h"
 #include "design/filter_design.h"
 #include "response/plot_surface.h"
@@ -17,7 +19,7 @@ namespace {
 
 using namespace bandpass;
 
-constexpr double kFMax = 100000;  // points per sweep with a step of 1
+constexpr const char* kFMax = "100000";  // points per sweep with a step of 1
 
 // A surface that only counts and keeps the last point, so the work is not
 // optimised away.
@@ -33,10 +35,8 @@ class CountingSurface final : public PlotSurface {
   float last = 0;
 };
 
-FilterDesign BenchDesign() { return *DesignFilter({1000, 2000, 50, kFMax, 1}, "Butterworth"); }
-
 void BM_AmplitudeSweep(benchmark::State& state) {
-  const FilterDesign design = BenchDesign();
+  const FilterDesign design = bench::BenchDesign(PlotButton::Amplitude, kFMax);
   CountingSurface surface;
   for (auto _ : state) {
     AmplitudeSweep(design, surface);
@@ -47,7 +47,7 @@ void BM_AmplitudeSweep(benchmark::State& state) {
 BENCHMARK(BM_AmplitudeSweep)->Unit(benchmark::kMillisecond);
 
 void BM_PhaseSweep(benchmark::State& state) {
-  const FilterDesign design = BenchDesign();
+  const FilterDesign design = bench::BenchDesign(PlotButton::Phase, kFMax);
   CountingSurface surface;
   for (auto _ : state) {
     PhaseSweep(design, surface);
@@ -58,7 +58,7 @@ void BM_PhaseSweep(benchmark::State& state) {
 BENCHMARK(BM_PhaseSweep)->Unit(benchmark::kMillisecond);
 
 void BM_AmplitudeFloor(benchmark::State& state) {
-  const FilterDesign design = BenchDesign();
+  const FilterDesign design = bench::BenchDesign(PlotButton::Amplitude, kFMax);
   std::int64_t points = 0;
   for (auto _ : state) benchmark::DoNotOptimize(bench::AmplitudeFloor(design, points));
   state.SetItemsProcessed(points);
@@ -66,7 +66,7 @@ void BM_AmplitudeFloor(benchmark::State& state) {
 BENCHMARK(BM_AmplitudeFloor)->Unit(benchmark::kMillisecond);
 
 void BM_PhaseFloor(benchmark::State& state) {
-  const FilterDesign design = BenchDesign();
+  const FilterDesign design = bench::BenchDesign(PlotButton::Phase, kFMax);
   std::int64_t points = 0;
   for (auto _ : state) benchmark::DoNotOptimize(bench::PhaseFloor(design, points));
   state.SetItemsProcessed(points);
@@ -74,3 +74,14 @@ void BM_PhaseFloor(benchmark::State& state) {
 BENCHMARK(BM_PhaseFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  if (!bandpass::bench::FloorMatchesSweeps(kFMax)) {
+    std::fprintf(stderr, "sweep_bench: the floor no longer computes what the sweeps compute\n");
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -6,17 +6,28 @@
 
 #include <cmath>
 
+#include "design/number_text.h"
+
 namespace bandpass {
+
+FilterInputs ReadFilterInputs(const FieldTexts& texts, PlotButton button) {
+  FilterInputs inputs{};
+  inputs.f1 = ParseLeadingNumber(texts.f1);
+  inputs.f2 = ParseLeadingNumber(texts.f2);
+  inputs.r = ParseLeadingNumber(texts.r);
+  inputs.fMax = ParseLeadingNumber(texts.fMax);
+  inputs.step = button == PlotButton::Amplitude ? ParseLeadingNumber(texts.step) : 1.0;
+  return inputs;
+}
 
 bool ValidateFilterInputs(const FilterInputs& inputs) {
   return inputs.f1 != 0.0 && inputs.f2 != 0.0 && inputs.r != 0.0 && inputs.fMax != 0.0 &&
          inputs.step != 0.0;
 }
 
-FilterChoice ResolveFilterType(std::string_view listText, double r, double otherwiseR) {
+FilterChoice ResolveFilterType(std::string_view listText, double r) {
   if (listText == "Chebyschev") return {FilterType::Chebyschev, r / 2.0};
-  if (listText == "Butterworth") return {FilterType::Butterworth, r};
-  return {FilterType::Butterworth, otherwiseR};
+  return {FilterType::Butterworth, r};
 }
 
 ComponentValues ComputeComponentValues(const FilterInputs& inputs, double effectiveR) {
@@ -38,7 +49,7 @@ bool IsDesignUsable(const FilterInputs& inputs, const ComponentValues& component
 
 std::optional<FilterDesign> DesignFilter(const FilterInputs& inputs, std::string_view listText) {
   if (!ValidateFilterInputs(inputs)) return std::nullopt;
-  const FilterChoice choice = ResolveFilterType(listText, inputs.r, inputs.r);
+  const FilterChoice choice = ResolveFilterType(listText, inputs.r);
   const ComponentValues components = ComputeComponentValues(inputs, choice.effectiveR);
   if (!IsDesignUsable(inputs, components)) return std::nullopt;
   return FilterDesign{inputs, choice.filterType, choice.effectiveR, components};

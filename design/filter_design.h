@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace bandpass {
@@ -35,15 +36,30 @@ struct FilterChoice {
   double effectiveR;
 };
 
+// The two buttons that design and plot: "Ampiezza" and "Fase ".
+enum class PlotButton { Amplitude, Phase };
+
+// The texts of the five fields: Text1 (f1), Text5 (f2), Text2 (r), Text3
+// (fMax) and Text4 (step).
+struct FieldTexts {
+  std::string f1, f2, r, fMax, step;
+};
+
+// Reads the fields as a click of `button` does, each with ParseLeadingNumber.
+// The phase button always steps by 1: it never reads the step text, so an
+// empty or zero step field does not stop it. This is the one place that
+// decides which step a click uses.
+FilterInputs ReadFilterInputs(const FieldTexts& texts, PlotButton button);
+
 // True when none of the five values is zero (negative zero counts as zero).
 // Nothing else is checked: order of the band edges and signs are free.
 bool ValidateFilterInputs(const FilterInputs& inputs);
 
 // Turns the list's text into the filter type: exactly "Chebyschev" designs
-// with r / 2, exactly "Butterworth" with r, and any other text (other
-// capitals, blanks, other spellings) as Butterworth with `otherwiseR`. The
-// window passes r there while the list is enabled, which it always is.
-FilterChoice ResolveFilterType(std::string_view listText, double r, double otherwiseR);
+// with r / 2; every other text ("Butterworth", other capitals, blanks, other
+// spellings, the empty text) as Butterworth with r. The list is always
+// enabled, and an enabled list makes r the default.
+FilterChoice ResolveFilterType(std::string_view listText, double r);
 
 // The band-pass transformation of the 1, 2, 1 low-pass prototype, with the
 // decimal constants 3.14, 6.28 and 12.56 and the grouping written below.
@@ -54,8 +70,8 @@ ComponentValues ComputeComponentValues(const FilterInputs& inputs, double effect
 // double range. A click stops there, like a failed validation.
 bool IsDesignUsable(const FilterInputs& inputs, const ComponentValues& components);
 
-// Validation, filter type and component values in one step, as a plot click
-// runs them; nothing when the click must stop.
+// Validation, filter type and component values in one step, as both plot
+// buttons run them after ReadFilterInputs; nothing when the click must stop.
 std::optional<FilterDesign> DesignFilter(const FilterInputs& inputs, std::string_view listText);
 
 }  // namespace bandpass

@@ -2,9 +2,10 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Fuzz target for a whole plot click without the window: the five field
-// texts and the list text are read, designed and swept into a surface that
-// checks what it is given.
+// Fuzz target for both plot clicks without the window: the five field texts
+// and the list text are read and designed as each button does (the phase
+// button with its step of 1, whatever the step text says) and swept into a
+// surface that checks what it is given.
 //
 // Input: six texts separated by '\0' (f1, f2, r, fMax, step, list); missing
 // texts are empty and the list text takes the rest of the input.
@@ -23,10 +24,10 @@
 #include <cstdlib>
 #include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "design/filter_design.h"
-#include "design/number_text.h"
 #include "response/plot_surface.h"
 #include "response/sweep.h"
 
@@ -128,8 +129,7 @@ void CheckAmplitude(const bandpass::FilterDesign& design) {
   if (surface.points > 0 && surface.maxY > 6400.0f) Fail("amplitude point below the -40 dB floor");
 }
 
-void CheckPhase(bandpass::FilterDesign design) {
-  design.inputs.step = 1.0;  // as the phase button does
+void CheckPhase(const bandpass::FilterDesign& design) {
   const double bound = MaxSweepPoints(design.inputs.fMax, design.inputs.step);
   if (bound > kMaxPointsPerRun) return;
   CheckingSurface surface;
@@ -150,21 +150,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)gridChecked;
 
   std::string_view rest(reinterpret_cast<const char*>(data), size);
-  double fields[5] = {};
-  for (double& field : fields) {
+  bandpass::FieldTexts texts;
+  std::string* fields[] = {&texts.f1, &texts.f2, &texts.r, &texts.fMax, &texts.step};
+  for (std::string* field : fields) {
     const std::size_t end = std::min(rest.find('\0'), rest.size());
-    field = bandpass::ParseLeadingNumber(rest.substr(0, end));
-    if (!std::isfinite(field)) Fail("ParseLeadingNumber gave a non-finite result");
+    field->assign(rest.substr(0, end));
     rest.remove_prefix(std::min(end + 1, rest.size()));
   }
   const std::string_view listText = rest;
 
-  const bandpass::FilterInputs inputs{fields[0], fields[1], fields[2], fields[3], fields[4]};
-  currentInputs = &inputs;
-  const std::optional<bandpass::FilterDesign> design = bandpass::DesignFilter(inputs, listText);
-  if (design) {
-    CheckAmplitude(*design);
-    CheckPhase(*design);
+  for (const bandpass::PlotButton button : {bandpass::PlotButton::Amplitude, bandpass::PlotButton::Phase}) {
+    const bandpass::FilterInputs inputs = bandpass::ReadFilterInputs(texts, button);
+    for (const double value : {inputs.f1, inputs.f2, inputs.r, inputs.fMax, inputs.step}) {
+      if (!std::isfinite(value)) Fail("ReadFilterInputs gave a non-finite value");
+    }
+    currentInputs = &inputs;
+    const std::optional<bandpass::FilterDesign> design = bandpass::DesignFilter(inputs, listText);
+    if (design && button == bandpass::PlotButton::Amplitude) CheckAmplitude(*design);
+    if (design && button == bandpass::PlotButton::Phase) CheckPhase(*design);
   }
   currentInputs = nullptr;
   return 0;

@@ -31,7 +31,7 @@ inline float AmplitudeYInline(ComplexValue v) {
   return ToCoordinate(level * twipsPerDb);
 }
 
-inline float PhaseYInline(ComplexValue v, double& quadrantOffset) {
+inline float PhaseYInline(ComplexValue v) {
   if (!IsFinite(v)) return kNoPoint;
   double re = v.re;
   const double im = v.im;
@@ -41,8 +41,10 @@ inline float PhaseYInline(ComplexValue v, double& quadrantOffset) {
   }
   // The quadrant table (re > 0, im = 0: 0; re < 0, im = 0: 180; im > 0, re > 0:
   // 0; im > 0, re < 0: 180; im < 0, re < 0: 180; im < 0, re > 0: 360), of
-  // whose rows exactly one holds for every voltage that gets a point.
-  quadrantOffset = re < 0.0 ? 180.0 : (im < 0.0 ? 360.0 : 0.0);
+  // whose rows exactly one holds for every voltage that gets a point. A zero
+  // voltage, for which none holds, gets no point, so no offset ever carries
+  // over from one point to the next.
+  const double quadrantOffset = re < 0.0 ? 180.0 : (im < 0.0 ? 360.0 : 0.0);
   const double phi = (std::atan(im / re) * 57.2957) + quadrantOffset;
   return ToCoordinate(6400.0 - ((360.0 - phi) * 16.0));
 }
@@ -81,7 +83,7 @@ bool IsBeyondReach(double fMax, double step) { return !(PlannedSweepPoints(fMax,
 
 float AmplitudeY(ComplexValue v) { return AmplitudeYInline(v); }
 
-float PhaseY(ComplexValue v, double& quadrantOffset) { return PhaseYInline(v, quadrantOffset); }
+float PhaseY(ComplexValue v) { return PhaseYInline(v); }
 
 void AmplitudeSweep(const FilterDesign& design, PlotSurface& surface) {
   Sweep(design.inputs, surface, kAmplitudeColour,
@@ -89,9 +91,7 @@ void AmplitudeSweep(const FilterDesign& design, PlotSurface& surface) {
 }
 
 void PhaseSweep(const FilterDesign& design, PlotSurface& surface) {
-  double quadrantOffset = 0.0;
-  Sweep(design.inputs, surface, kPhaseColour,
-        [&](double f) { return PhaseYInline(EvaluateLadder(design, f), quadrantOffset); });
+  Sweep(design.inputs, surface, kPhaseColour, [&](double f) { return PhaseYInline(EvaluateLadder(design, f)); });
 }
 
 }  // namespace bandpass

@@ -16,22 +16,23 @@ namespace bandpass {
 // x = f × (9200 / fMax). A zero voltage lands on the -40 dB floor.
 void AmplitudeSweep(const FilterDesign& design, PlotSurface& surface);
 
-// The phase response: the same frequency steps (the phase click always uses a
-// step of 1), one red point per frequency at the angle of the voltage in
-// degrees, 0 to 360, 16 twips a degree with 0° at y = 640. A zero voltage has
-// no angle and gets no point.
+// The phase response: the same frequency steps, by the design's step (which
+// ReadFilterInputs sets to 1 for the phase button), one red point per
+// frequency at the angle of the voltage in degrees, 0 to 360, 16 twips a
+// degree with 0° at y = 640. A zero voltage has no angle and gets no point.
 void PhaseSweep(const FilterDesign& design, PlotSurface& surface);
 
 // The vertical position, in twips, of the amplitude point for the output
-// voltage v: 20 log10 |v| floored at -40 dB, times -160, rounded to float.
-// NaN when v is not finite or the result is not a finite float.
+// voltage v: the level (ln |v| / ln 10) × 20, in that order (not log10, which
+// can differ in the last bit), floored at -40 dB, times -160, rounded to
+// float. NaN when v is not finite or the result is not a finite float.
 float AmplitudeY(ComplexValue v);
 
 // The vertical position, in twips, of the phase point for v: the angle in
-// degrees from 0 to 360 by the quadrant offset, which persists from one point
-// to the next as the sweep runs. A real part of exactly 0 is taken as 1e-8.
-// NaN when v is 0 + 0j (no angle) or not finite.
-float PhaseY(ComplexValue v, double& quadrantOffset);
+// degrees, brought into 0 to 360 by a quadrant offset of 0, 180 or 360 that
+// depends on v alone. A real part of exactly 0 is taken as 1e-8. NaN when v
+// is 0 + 0j (no angle) or not finite.
+float PhaseY(ComplexValue v);
 
 // Both sweeps end where the running sum of the frequency stops advancing
 // (f + step == f), and hand the surface finite coordinates only. A sweep that

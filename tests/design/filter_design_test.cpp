@@ -32,6 +32,29 @@ TEST(ValidateFilterInputs, RejectsAnyZeroAndNothingElse) {
   }
 }
 
+// The fields are read in the same way by both buttons, except the step: the
+// phase button steps by 1 whatever the step field holds.
+TEST(ReadFilterInputs, PhaseButtonNeverReadsTheStep) {
+  const FieldTexts texts{"1000", " 2 000", "5e1", "2,5", "0.25"};
+  const FilterInputs amplitude = ReadFilterInputs(texts, PlotButton::Amplitude);
+  EXPECT_EQ(amplitude.f1, 1000);
+  EXPECT_EQ(amplitude.f2, 2000);
+  EXPECT_EQ(amplitude.r, 50);
+  EXPECT_EQ(amplitude.fMax, 2);
+  EXPECT_EQ(amplitude.step, 0.25);
+  for (const char* step : {"0.25", "", "0", "-0", "abc", "1e999"}) {
+    FieldTexts withStep = texts;
+    withStep.step = step;
+    const FilterInputs phase = ReadFilterInputs(withStep, PlotButton::Phase);
+    EXPECT_EQ(phase.step, 1.0) << step;
+    EXPECT_EQ(phase.fMax, 2) << step;
+    EXPECT_TRUE(DesignFilter(phase, "Butterworth").has_value()) << step;
+  }
+  FieldTexts noStep = texts;
+  noStep.step = "";
+  EXPECT_FALSE(DesignFilter(ReadFilterInputs(noStep, PlotButton::Amplitude), "Butterworth").has_value());
+}
+
 TEST(ResolveFilterType, OnlyTheExactItemTextsCount) {
   struct Case {
     const char* text;
@@ -40,12 +63,12 @@ TEST(ResolveFilterType, OnlyTheExactItemTextsCount) {
   };
   const Case cases[] = {
       {"Butterworth", FilterType::Butterworth, 50}, {"Chebyschev", FilterType::Chebyschev, 25},
-      {"chebyschev", FilterType::Butterworth, 7},   {"Chebyshev", FilterType::Butterworth, 7},
-      {"Chebyschev ", FilterType::Butterworth, 7},  {"", FilterType::Butterworth, 7},
-      {"BUTTERWORTH", FilterType::Butterworth, 7},
+      {"chebyschev", FilterType::Butterworth, 50},  {"Chebyshev", FilterType::Butterworth, 50},
+      {"Chebyschev ", FilterType::Butterworth, 50}, {"", FilterType::Butterworth, 50},
+      {"BUTTERWORTH", FilterType::Butterworth, 50},
   };
   for (const Case& c : cases) {
-    const FilterChoice choice = ResolveFilterType(c.text, 50, 7);
+    const FilterChoice choice = ResolveFilterType(c.text, 50);
     EXPECT_EQ(choice.filterType, c.type) << c.text;
     EXPECT_EQ(choice.effectiveR, c.effectiveR) << c.text;
   }

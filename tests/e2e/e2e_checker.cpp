@@ -15,8 +15,8 @@
 //
 // HISTORY replays what the plot surface has been given since it was last
 // cleared, as a comma-separated list: "grid" (the dotted grid and the axes),
-// "amplitude:DESIGN" or "phase:DESIGN", where DESIGN is
-// f1/f2/r/fMax/step/listText. Every pixel of the plot area must then hold the
+// "amplitude:DESIGN" or "phase:DESIGN", where DESIGN is the texts typed into
+// the fields and the list, f1/f2/r/fMax/step/listText. Every pixel of the plot area must then hold the
 // replayed colour, or the window background where nothing was drawn.
 //
 // --label expects the caption TEXT, drawn in the window's bold label font of
@@ -79,17 +79,14 @@ void Fail(const QString& message) { std::fprintf(stderr, "e2e_checker: %s\n", qP
 
 double PixelsPerTwip() { return bandpass::PixelsPerTwip(QGuiApplication::primaryScreen()->logicalDotsPerInch()); }
 
-std::optional<bandpass::FilterDesign> ParseDesign(const QString& text) {
+// DESIGN as the click of `button` designs it from those field texts: the
+// same reading and design the window runs.
+std::optional<bandpass::FilterDesign> ParseDesign(const QString& text, bandpass::PlotButton button) {
   const QStringList parts = text.split(QLatin1Char('/'));
   if (parts.size() != 6) return std::nullopt;
-  bandpass::FilterInputs inputs{};
-  double* fields[] = {&inputs.f1, &inputs.f2, &inputs.r, &inputs.fMax, &inputs.step};
-  for (int i = 0; i < 5; ++i) {
-    bool ok = false;
-    *fields[i] = parts[i].toDouble(&ok);
-    if (!ok) return std::nullopt;
-  }
-  return bandpass::DesignFilter(inputs, parts[5].toStdString());
+  const bandpass::FieldTexts texts{parts[0].toStdString(), parts[1].toStdString(), parts[2].toStdString(),
+                                   parts[3].toStdString(), parts[4].toStdString()};
+  return bandpass::DesignFilter(bandpass::ReadFilterInputs(texts, button), parts[5].toStdString());
 }
 
 // The plot area as the window's surface holds it after HISTORY, in client
@@ -138,7 +135,8 @@ std::optional<std::map<std::pair<int, int>, QRgb>> ReplayPlot(const QString& his
       bandpass::DrawGrid(surface);
     } else if (step.startsWith(QLatin1String("amplitude:")) || step.startsWith(QLatin1String("phase:"))) {
       const bool amplitude = step.startsWith(QLatin1String("amplitude:"));
-      std::optional<bandpass::FilterDesign> design = ParseDesign(step.section(QLatin1Char(':'), 1));
+      const auto button = amplitude ? bandpass::PlotButton::Amplitude : bandpass::PlotButton::Phase;
+      const std::optional<bandpass::FilterDesign> design = ParseDesign(step.section(QLatin1Char(':'), 1), button);
       if (!design) {
         Fail(QStringLiteral("no usable design in \"%1\"").arg(step));
         return std::nullopt;
@@ -146,7 +144,6 @@ std::optional<std::map<std::pair<int, int>, QRgb>> ReplayPlot(const QString& his
       if (amplitude) {
         bandpass::AmplitudeSweep(*design, surface);
       } else {
-        design->inputs.step = 1.0;  // the phase click always steps by 1
         bandpass::PhaseSweep(*design, surface);
       }
     } else {
@@ -298,7 +295,7 @@ std::optional<Options> ParseCheck(const QStringList& args) {
       options.labels.push_back(label);
       i += 4;
     } else if (flag == QLatin1String("--design-labels") && left >= 1) {
-      const auto design = ParseDesign(args[++i]);
+      const auto design = ParseDesign(args[++i], bandpass::PlotButton::Amplitude);
       if (!design) return std::nullopt;
       const auto& c = design->components;
       auto text = [](double v) { return QString::fromStdString(bandpass::FormatGeneralNumber(v, ".")); };

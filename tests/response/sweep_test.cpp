@@ -47,19 +47,14 @@ TEST(PhaseY, QuadrantTableAndConstant) {
       {{0, -1}, 0x1.360008p+12f},        // 270.00013°
       {{-1, 1}, 0x1.5e0008p+11f},         // 135.00006°
   };
-  for (const Case& c : cases) {
-    double offset = 0;
-    EXPECT_EQ(PhaseY(c.v, offset), c.y) << c.v.re << ", " << c.v.im;
-  }
+  for (const Case& c : cases) EXPECT_EQ(PhaseY(c.v), c.y) << c.v.re << ", " << c.v.im;
 }
 
-TEST(PhaseY, ZeroVoltageHasNoPointAndKeepsTheQuadrant) {
-  double offset = 0;
-  PhaseY({1, -1}, offset);
-  EXPECT_EQ(offset, 360.0);
-  EXPECT_TRUE(std::isnan(PhaseY({0, 0}, offset)));
-  EXPECT_EQ(offset, 360.0);
-  EXPECT_TRUE(std::isnan(PhaseY({std::numeric_limits<double>::quiet_NaN(), 1}, offset)));
+TEST(PhaseY, ZeroOrNonFiniteVoltageHasNoPoint) {
+  EXPECT_TRUE(std::isnan(PhaseY({0, 0})));
+  EXPECT_TRUE(std::isnan(PhaseY({-0.0, 0})));
+  EXPECT_TRUE(std::isnan(PhaseY({std::numeric_limits<double>::quiet_NaN(), 1})));
+  EXPECT_TRUE(std::isnan(PhaseY({1, std::numeric_limits<double>::infinity()})));
 }
 
 struct SweepCountCase {
