@@ -144,6 +144,11 @@ long ResidentKilobytes() {
 // resident memory stays where the first round left it. (Leaks are also
 // caught by LeakSanitizer in the sanitizer build.)
 TEST(RepeatedClicks, KeepNoMemory) {
+#ifdef BANDPASS_SANITIZED
+  // AddressSanitizer keeps freed memory in quarantine, so the resident size
+  // says nothing here; LeakSanitizer checks this build at exit instead.
+  GTEST_SKIP() << "resident memory is not measured under AddressSanitizer";
+#endif
   Form1 form;
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -163,11 +168,6 @@ TEST(RepeatedClicks, KeepNoMemory) {
   const long before = ResidentKilobytes();
   for (int i = 0; i < 100; ++i) round();
   const long after = ResidentKilobytes();
-#ifdef __SANITIZE_ADDRESS__
-  // AddressSanitizer keeps freed memory in quarantine, so the resident size
-  // says nothing here; LeakSanitizer checks this build at exit instead.
-  GTEST_SKIP() << "resident memory is not measured under AddressSanitizer";
-#endif
   EXPECT_LT(after - before, 2048) << "resident memory grew from " << before << " kB to " << after << " kB";
 }
 

@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <ostream>
 #include <string>
 
@@ -108,15 +107,36 @@ INSTANTIATE_TEST_SUITE_P(
                       WorkedExample{"Chebyschev", 25, "0.00796178343949045", "1.59235668789809E-06",
                                     "0.00199044585987261", "6.36942675159236E-06"}));
 
-TEST(ComputeComponentValues, UsesTheDecimalConstantsAndGroupingToTheBit) {
-  const FilterInputs inputs{1000, 2000, 50, 5000, 1};
-  const ComponentValues v = ComputeComponentValues(inputs, 50);
-  // The doubles nearest 3.14, 6.28 and 12.56, not multiples of pi.
-  EXPECT_EQ(v.l1, 50.0 / (3.14 * 1000.0));
-  EXPECT_EQ(v.l2, (50.0 * 1000.0) / ((6.28 * 1000.0) * 2000.0));
-  EXPECT_EQ(v.c1, 1000.0 / (((12.56 * 1000.0) * 2000.0) * 50.0));
-  EXPECT_EQ(v.c2, 1.0 / ((6.28 * 1000.0) * 50.0));
-  EXPECT_NE(v.l1, 50.0 / (std::numbers::pi * 1000.0));
+struct ComponentBits {
+  double f1, f2, effectiveR;
+  ComponentValues expected;
+};
+
+// Each value to the bit on band edges where another grouping of the same
+// formula, or pi in place of 3.14, rounds differently: l1 = R / (3.14 × bw),
+// l2 = (R × bw) / ((6.28 × f1) × f2), c1 = bw / (((12.56 × f1) × f2) × R),
+// c2 = 1 / ((6.28 × bw) × R). The expectations were computed apart from this
+// code, in IEEE double arithmetic with that grouping (Python floats).
+TEST(ComputeComponentValues, KeepTheConstantsAndGroupingToTheBit) {
+  const ComponentBits rows[] = {
+      // (R / 3.14) / bw would differ in l1.
+      {1234.5678, 9876.54321, 47.3,
+       {0x1.c8f06d701f29cp-10, 0x1.403eb13a58d13p-20, 0x1.5dd81634bdb2ep-8, 0x1.a2476c6d78087p-22}},
+      // (R × bw) / (6.28 × (f1 × f2)) would differ in l2, 12.56 × (f1 × f2)
+      // in c1 and 1 / (6.28 × (bw × R)) in c2.
+      {2718.28, 314.159, 75.0,
+       {-0x1.458e3ea738321p-7, -0x1.911e14477fabbp-19, -0x1.136cef5cb8222p-5, -0x1.da1ff0ee6f0f2p-21}},
+      // Band edges of opposite signs: l2 and c1 take the sign opposite to l1, c2.
+      {-812.25, 1999.9, 33.3,
+       {0x1.ee4b771a7fe9fp-9, -0x1.15c54f3b4364ap-18, -0x1.2ccc4c8d64c99p-7, 0x1.c8745be9f045ep-20}},
+  };
+  for (const ComponentBits& row : rows) {
+    const ComponentValues v = ComputeComponentValues({row.f1, row.f2, 50, 5000, 1}, row.effectiveR);
+    EXPECT_EQ(v.l1, row.expected.l1) << row.f1;
+    EXPECT_EQ(v.c1, row.expected.c1) << row.f1;
+    EXPECT_EQ(v.l2, row.expected.l2) << row.f1;
+    EXPECT_EQ(v.c2, row.expected.c2) << row.f1;
+  }
 }
 
 TEST(ComputeComponentValues, SwappedBandEdgesNegateAllFour) {

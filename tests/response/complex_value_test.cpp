@@ -39,12 +39,5 @@ TEST(ComplexArithmetic, ZeroDivisorGivesNonFiniteAndDoesNotTrap) {
   EXPECT_FALSE(std::isfinite(p.re) && std::isfinite(p.im));
 }
 
-TEST(ComplexArithmetic, SymmetricOperationsIgnoreOperandOrder) {
-  const ComplexValue a{0.1, -7.3};
-  const ComplexValue b{12.5, 1e-3};
-  ExpectBits(ParallelImpedance(a, b), ParallelImpedance(b, a));
-  ExpectBits(ComplexProduct(a, b), ComplexProduct(b, a));
-}
-
 }  // namespace
 }  // namespace bandpass

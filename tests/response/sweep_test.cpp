@@ -111,6 +111,47 @@ INSTANTIATE_TEST_SUITE_P(
         SweepCountCase{"TinyFMaxDownwards", 1e-300, -1, 0, 0}),
     [](const auto& row) { return std::string(row.param.name); });
 
+struct PlannedCase {
+  const char* name;
+  double fMax, step;
+  double points;  // PlannedSweepPoints
+  bool beyondReach;
+};
+
+void PrintTo(const PlannedCase& c, std::ostream* os) { *os << c.name; }
+
+class PlannedSweepTest : public ::testing::TestWithParam<PlannedCase> {};
+
+TEST_P(PlannedSweepTest, PointsAndReach) {
+  const PlannedCase& c = GetParam();
+  EXPECT_EQ(PlannedSweepPoints(c.fMax, c.step), c.points);
+  EXPECT_EQ(IsBeyondReach(c.fMax, c.step), c.beyondReach);
+}
+
+// The bound is 2^28 = 268435456 points: a sweep of exactly that many runs, one
+// more point is beyond reach, in either direction.
+INSTANTIATE_TEST_SUITE_P(
+    Bound, PlannedSweepTest,
+    ::testing::Values(PlannedCase{"NothingBelowOne", 0.5, 1, 0, false},
+                      PlannedCase{"NegativeStepAboveOne", 5, -1, 0, false},
+                      PlannedCase{"OnePointAtFMaxOne", 1, 1, 1, false},
+                      PlannedCase{"WholePartOfFMax", 10.5, 1, 10, false},
+                      PlannedCase{"NegativeStepDownwards", -3, -1, 5, false},
+                      // 1 + step == 1: one point, then the sum stalls.
+                      PlannedCase{"StalledStep", 1e300, 1e-17, 1, false},
+                      PlannedCase{"StalledNegativeStep", -1e300, -1e-17, 1, false},
+                      PlannedCase{"AtTheBound", 268435456, 1, 268435456, false},
+                      PlannedCase{"HalfAPointAboveTheBound", 268435456.5, 1, 268435456, false},
+                      PlannedCase{"OnePointBeyondTheBound", 268435457, 1, 268435457, true},
+                      PlannedCase{"AtTheBoundInHalves", 134217728.5, 0.5, 268435456, false},
+                      PlannedCase{"BeyondTheBoundInHalves", 134217729, 0.5, 268435457, true},
+                      PlannedCase{"AtTheBoundDownwards", -268435454, -1, 268435456, false},
+                      PlannedCase{"BeyondTheBoundDownwards", -268435455, -1, 268435457, true},
+                      PlannedCase{"PhaseStepToFarAway", 1e300, 1, 1e300, true},
+                      PlannedCase{"NoEndInSight", 1.7976931348623157e308, 1e-15,
+                                  std::numeric_limits<double>::infinity(), true}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 TEST(AmplitudeSweep, RunningSumOfTenthsEndsAtTheRightEdge) {
   RecordingSurface surface;
   AmplitudeSweep(Design(100, 0.1), surface);
