@@ -61,6 +61,69 @@ bool CollectLeadingNumber(std::string_view text, std::string& number) {
   return true;
 }
 
+// A non-zero finite value rounded to 15 significant digits: its sign, its
+// digits without trailing zeros ("12" for 1.2e-7) and the decimal exponent
+// of the first digit (-7).
+struct RoundedDigits {
+  bool negative;
+  std::string digits;
+  int exponent;
+};
+
+RoundedDigits RoundToSignificantDigits(double value) {
+  // Scientific form with 15 significant digits: "-d.dddddddddddddde+XX".
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+  const std::string_view scientific(buffer, static_cast<std::size_t>(result.ptr - buffer));
+  const std::size_t ePos = scientific.find('e');
+
+  RoundedDigits rounded{scientific.front() == '-', {}, 0};
+  for (char c : scientific.substr(0, ePos)) {
+    if (IsDigit(c)) rounded.digits += c;
+  }
+  while (rounded.digits.size() > 1 && rounded.digits.back() == '0') rounded.digits.pop_back();
+  std::string_view exponentText = scientific.substr(ePos + 1);
+  if (exponentText.front() == '+') exponentText.remove_prefix(1);
+  std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), rounded.exponent);
+  return rounded;
+}
+
+// Plain notation, for exponents from -4 to 14: "0.000123", "12.5", "1500".
+std::string WritePlain(const RoundedDigits& rounded, std::string_view decimalSeparator) {
+  const std::string& digits = rounded.digits;
+  std::string out = rounded.negative ? "-" : "";
+  if (rounded.exponent < 0) {
+    out += '0';
+    out += decimalSeparator;
+    out.append(static_cast<std::size_t>(-rounded.exponent - 1), '0');
+    return out + digits;
+  }
+  const auto integerDigits = static_cast<std::size_t>(rounded.exponent) + 1;
+  if (digits.size() <= integerDigits) return out + digits + std::string(integerDigits - digits.size(), '0');
+  out += digits.substr(0, integerDigits);
+  out += decimalSeparator;
+  return out + digits.substr(integerDigits);
+}
+
+// Exponent notation: one digit, the separator and the other digits if any,
+// 'E', the exponent's sign and at least two digits ("7.96178343949045E-07").
+std::string WriteScientific(const RoundedDigits& rounded, std::string_view decimalSeparator) {
+  std::string out = rounded.negative ? "-" : "";
+  out += rounded.digits.front();
+  if (rounded.digits.size() > 1) {
+    out += decimalSeparator;
+    out += rounded.digits.substr(1);
+  }
+  out += 'E';
+  out += rounded.exponent < 0 ? '-' : '+';
+  const int magnitude = std::abs(rounded.exponent);
+  if (magnitude < 10) out += '0';
+  char exponentDigits[8];
+  const auto written = std::to_chars(exponentDigits, exponentDigits + sizeof exponentDigits, magnitude);
+  out.append(exponentDigits, written.ptr);
+  return out;
+}
+
 }  // namespace
 
 double ParseLeadingNumber(std::string_view text) {
@@ -77,61 +140,9 @@ double ParseLeadingNumber(std::string_view text) {
 std::string FormatGeneralNumber(double value, std::string_view decimalSeparator) {
   if (!std::isfinite(value)) return std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
   if (value == 0.0) return "0";
-
-  // Scientific form with 15 significant digits: "-d.dddddddddddddde+XX".
-  char buffer[64];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
-  const std::string_view scientific(buffer, static_cast<std::size_t>(result.ptr - buffer));
-
-  const bool negative = scientific.front() == '-';
-  const std::size_t ePos = scientific.find('e');
-  std::string digits;
-  for (char c : scientific.substr(0, ePos)) {
-    if (IsDigit(c)) digits += c;
-  }
-  int exponent = 0;
-  std::string_view exponentText = scientific.substr(ePos + 1);
-  if (exponentText.front() == '+') exponentText.remove_prefix(1);
-  std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
-
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-
-  std::string out;
-  if (negative) out += '-';
-  if (exponent >= -4 && exponent <= 14) {
-    if (exponent < 0) {
-      out += '0';
-      out += decimalSeparator;
-      out.append(static_cast<std::size_t>(-exponent - 1), '0');
-      out += digits;
-    } else {
-      const auto integerDigits = static_cast<std::size_t>(exponent) + 1;
-      if (digits.size() <= integerDigits) {
-        out += digits;
-        out.append(integerDigits - digits.size(), '0');
-      } else {
-        out += digits.substr(0, integerDigits);
-        out += decimalSeparator;
-        out += digits.substr(integerDigits);
-      }
-    }
-    return out;
-  }
-
-  out += digits.front();
-  if (digits.size() > 1) {
-    out += decimalSeparator;
-    out += digits.substr(1);
-  }
-  out += 'E';
-  out += exponent < 0 ? '-' : '+';
-  const int magnitude = std::abs(exponent);
-  if (magnitude < 10) out += '0';
-  char exponentDigits[8];
-  const auto written = std::to_chars(exponentDigits, exponentDigits + sizeof exponentDigits, magnitude);
-  out.append(exponentDigits, written.ptr);
-  return out;
+  const RoundedDigits rounded = RoundToSignificantDigits(value);
+  if (rounded.exponent >= -4 && rounded.exponent <= 14) return WritePlain(rounded, decimalSeparator);
+  return WriteScientific(rounded, decimalSeparator);
 }
 
 }  // namespace bandpass

@@ -11,6 +11,6 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 werror=OFF
 if [ -n "${CI:-}" ]; then werror=ON; fi
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBANDPASS_WERROR="$werror"
+cmake --preset release -DBANDPASS_WERROR="$werror"
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$(nproc)"
