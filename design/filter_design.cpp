@@ -42,9 +42,8 @@ ComponentValues ComputeComponentValues(const FilterInputs& inputs, double effect
 }
 
 bool IsDesignUsable(const FilterInputs& inputs, const ComponentValues& components) {
-  auto usable = [](double v) { return std::isfinite(v) && v != 0.0; };
-  return inputs.f1 != inputs.f2 && usable(components.l1) && usable(components.c1) &&
-         usable(components.l2) && usable(components.c2);
+  return inputs.f1 != inputs.f2 && std::isfinite(components.l1) && std::isfinite(components.c1) &&
+         std::isfinite(components.l2) && std::isfinite(components.c2);
 }
 
 std::optional<FilterDesign> DesignFilter(const FilterInputs& inputs, std::string_view listText) {

@@ -66,8 +66,10 @@ FilterChoice ResolveFilterType(std::string_view listText, double r);
 ComponentValues ComputeComponentValues(const FilterInputs& inputs, double effectiveR);
 
 // False when the design cannot be drawn: equal band edges (zero bandwidth),
-// or a component value that is zero or not finite because a formula left the
-// double range. A click stops there, like a failed validation.
+// or a component value that is not finite because a formula overflowed or
+// divided 0 by 0. A click stops there, like a failed validation. A value that
+// underflowed to 0 (f1 = 1e150, f2 = 2e150, r = 1e-200 gives l1 = l2 = 0) is
+// shown and used like any other.
 bool IsDesignUsable(const FilterInputs& inputs, const ComponentValues& components);
 
 // Validation, filter type and component values in one step, as both plot

@@ -30,12 +30,16 @@ struct LadderSteps {
 // component values only, and keeps the operand order and grouping of every
 // step so that the result is reproducible to the bit.
 //
-// Two frequencies have no value in the plain formulas; they get their limit:
+// Where the plain formulas have no value, the steps take their limit:
+// - at f = 0 the inductors short both tanks and everything is 0 + 0j;
+// - where a tank element has a reactance of exactly 0 (an inductance that
+//   underflowed to 0 H, or a capacitor's reactance too small for a double)
+//   each tank is a short circuit: zt, zl, zn and every voltage are 0 + 0j,
+//   zb is the series branch, and the source sees r alone;
 // - where the tank reactances cancel (or their sum squares to zero) each tank
 //   is an open circuit (zt is +inf j), and the steps run with both tanks
 //   removed: the parallel combination with an open circuit is the other
-//   impedance;
-// - at f = 0 the inductors short both tanks and everything is 0 + 0j.
+//   impedance.
 // Elsewhere an intermediate that leaves the double range shows up as a
 // non-finite result, which the sweeps pass over.
 //
@@ -52,9 +56,15 @@ inline LadderSteps EvaluateLadderSteps(const FilterDesign& design, double f) {
   const ComplexValue zc1{0.0, -1.0 / (k * c.c1)};
   const ComplexValue zc2{0.0, -1.0 / (k * c.c2)};
 
+  s.zs = ComplexSum(zl1, zc1);
+  if (zl2.im == 0.0 || zc2.im == 0.0) {  // shorted tanks: both nodes at 0 volt
+    s.zb = s.zs;
+    s.zin = zr;
+    s.iin = ComplexQuotient({1.0, 0.0}, s.zin);
+    return s;
+  }
   const ComplexValue tankSum = ComplexSum(zl2, zc2);
   const bool openTanks = (tankSum.re * tankSum.re) + (tankSum.im * tankSum.im) == 0.0;
-  s.zs = ComplexSum(zl1, zc1);
   if (openTanks) {
     s.zt = {0.0, std::numeric_limits<double>::infinity()};
     s.zl = zr;

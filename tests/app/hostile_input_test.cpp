@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <ostream>
@@ -64,6 +65,8 @@ const HostileCase kCases[] = {
     {"TinyR", "1000", "2000", "1e-300", "5000", "1", "5000", true, false, false},
     {"SmallR", "1000", "2000", "1e-100", "5000", "1", "5000", true, true, true},
     {"HugeR", "1000", "2000", "1e306", "5000", "1", "5000", false, false, false},
+    // l1 and l2 underflow to 0: shown, and every amplitude point on the floor.
+    {"ZeroInductances", "1e150", "2e150", "1e-200", "100", "1", "100", true, true, false},
     {"TinyFMax", "1000", "2000", "50", "1e-300", "1", "1E-300", true, false, false},
     // One amplitude point before the sum stalls; the phase sweep, stepping by
     // 1 towards 1e300, is beyond reach and draws nothing.
@@ -125,6 +128,29 @@ TEST_P(HostileInputTest, ClickEndsWithTheExpectedResult) {
 
 INSTANTIATE_TEST_SUITE_P(Fields, HostileInputTest, ::testing::ValuesIn(kCases),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// Component values of 0 are written as "0", and the sweep runs with them: the
+// shorted tanks put the level on the -40 dB floor, the bottom axis.
+TEST(ZeroComponentValues, AreShownAndSwept) {
+  Form1 form;
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  const struct {
+    const char* name;
+    const char* text;
+  } fields[] = {{"Text1", "1e150"}, {"Text5", "2e150"}, {"Text2", "1e-200"}, {"Text3", "100"}, {"Text4", "1"}};
+  for (const auto& f : fields) form.findChild<QLineEdit*>(f.name)->setText(f.text);
+  QTest::mouseClick(form.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+  EXPECT_EQ(form.findChild<QLabel*>("Label3")->text(), "0");
+  EXPECT_EQ(form.findChild<QLabel*>("Label20")->text(), "0");
+  EXPECT_NE(form.findChild<QLabel*>("Label4")->text(), "C 1(F)");
+  EXPECT_NE(form.findChild<QLabel*>("Label21")->text(), "C2(F)");
+  // f = 100 at the right end of the bottom axis (9200, 6400 twips).
+  const QImage& image = form.SurfaceImage();
+  const double scale = form.SurfacePixelsPerTwip();
+  EXPECT_EQ(image.pixel(static_cast<int>(std::lround(9200 * scale)), static_cast<int>(std::lround(6400 * scale))),
+            kBlueRgb);
+}
 
 long ResidentKilobytes() {
   std::ifstream status("/proc/self/status");

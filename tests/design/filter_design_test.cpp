@@ -153,10 +153,27 @@ TEST(DesignFilter, StopsWhereTheDesignCannotBeDrawn) {
   const double huge = std::numeric_limits<double>::max();
   EXPECT_FALSE(DesignFilter({1000, 1000, 50, 5000, 1}, "Butterworth"));  // zero bandwidth
   EXPECT_FALSE(DesignFilter({0, 2000, 50, 5000, 1}, "Butterworth"));     // failed validation
-  EXPECT_FALSE(DesignFilter({1e200, 2e200, 50, 5000, 1}, "Butterworth"));  // f1 × f2 overflows
-  EXPECT_FALSE(DesignFilter({-huge, huge, 50, 5000, 1}, "Butterworth"));   // bandwidth overflows
-  EXPECT_FALSE(DesignFilter({1e-200, 2e-200, 1e-200, 5000, 1}, "Butterworth"));
+  EXPECT_FALSE(DesignFilter({1000, 2000, 1e306, 5000, 1}, "Butterworth"));  // r × bw overflows
+  EXPECT_FALSE(DesignFilter({-huge, huge, 50, 5000, 1}, "Butterworth"));     // bandwidth overflows
+  EXPECT_FALSE(DesignFilter({1e-200, 2e-200, 1e-200, 5000, 1}, "Butterworth"));  // l2 is 0 / 0
   EXPECT_TRUE(DesignFilter({-1000, 2000, 50, 5000, 1}, "Butterworth"));
+}
+
+// Values that underflow to 0 are a design like any other: shown and swept.
+TEST(DesignFilter, UsesComponentValuesThatUnderflowToZero) {
+  const auto design = DesignFilter({1e150, 2e150, 1e-200, 100, 1}, "Butterworth");
+  ASSERT_TRUE(design.has_value());
+  EXPECT_EQ(design->components.l1, 0.0);
+  EXPECT_EQ(design->components.l2, 0.0);
+  EXPECT_TRUE(std::isfinite(design->components.c1) && design->components.c1 > 0.0);
+  EXPECT_TRUE(std::isfinite(design->components.c2) && design->components.c2 > 0.0);
+  EXPECT_EQ(FormatGeneralNumber(design->components.l1), "0");
+
+  // f1 × f2 overflows: l2 and c1 divide by infinity and come out 0.
+  const auto overflowed = DesignFilter({1e200, 2e200, 50, 5000, 1}, "Butterworth");
+  ASSERT_TRUE(overflowed.has_value());
+  EXPECT_EQ(overflowed->components.l2, 0.0);
+  EXPECT_EQ(overflowed->components.c1, 0.0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "response/ladder.h"
 #include "tests/response/recording_surface.h"
 
 namespace bandpass {
@@ -179,6 +180,33 @@ TEST(Sweeps, CentreOfTheBandIsDrawn) {
   EXPECT_EQ(phase.points[199].y, 640.0f);
   EXPECT_TRUE(amplitude.lines.empty() && phase.lines.empty());
   EXPECT_EQ(amplitude.clears + phase.clears, 0);
+}
+
+// An inductance of 0 H shorts each tank, so the output is 0 + 0j at every
+// frequency: every amplitude point lies on the -40 dB floor, and the phase
+// sweep, with no angle to draw, draws nothing.
+TEST(Sweeps, ZeroInductanceShortsTheTanks) {
+  FilterDesign shorted = Design(100, 1);  // f1 = 100, f2 = 400, r = 50
+  shorted.components.l2 = 0.0;
+  // l1 = l2 = 0, with r = 1e-200, whose square vanishes.
+  const FilterDesign underflowed = *DesignFilter({1e150, 2e150, 1e-200, 100, 1}, "Butterworth");
+  for (const FilterDesign& design : {shorted, underflowed}) {
+    for (double f : {1.0, 37.0, 200.0, 1e200}) {
+      const ComplexValue v = EvaluateLadder(design, f);
+      EXPECT_EQ(v.re, 0.0) << f;
+      EXPECT_EQ(v.im, 0.0) << f;
+    }
+    RecordingSurface amplitude;
+    AmplitudeSweep(design, amplitude);
+    ASSERT_EQ(amplitude.points.size(), 100u);
+    for (std::size_t i = 0; i < amplitude.points.size(); ++i) {
+      EXPECT_EQ(amplitude.points[i].x, static_cast<float>((static_cast<double>(i) + 1.0) * 92.0));
+      EXPECT_EQ(amplitude.points[i].y, 6400.0f);
+    }
+    RecordingSurface phase;
+    PhaseSweep(design, phase);
+    EXPECT_TRUE(phase.points.empty());
+  }
 }
 
 TEST(Sweeps, NegativeFMaxPutsNegativeFrequenciesAtPositiveX) {
