@@ -154,70 +154,103 @@ std::optional<bandpass::FilterDesign> ParseDesign(const QString& text) {
   return bandpass::DesignFilter(inputs, parts[5].toStdString());
 }
 
+// The plot area in client pixels, as the window's surface holds it: the
+// colour drawn last on each pixel; pixels nothing was drawn on are absent.
+struct PlotPixels {
+  double pixelsPerTwip;
+  int width;
+  int height;
+  std::map<std::pair<int, int>, QRgb> colours;
+};
+
+// The pixel nearest to a place in twips, when it lies in the plot area.
+std::optional<std::pair<int, int>> PixelOf(float x, float y, const PlotPixels& plot) {
+  std::pair<int, int> pixel;
+  if (!NearestPixel(x, plot.pixelsPerTwip, plot.width, pixel.first) ||
+      !NearestPixel(y, plot.pixelsPerTwip, plot.height, pixel.second)) {
+    return std::nullopt;
+  }
+  return pixel;
+}
+
+void ReplayPoint(const RecordingSurface::Point& point, PlotPixels& plot) {
+  if (const auto pixel = PixelOf(point.x, point.y, plot)) plot.colours[*pixel] = ToQRgb(point.colour);
+}
+
+// -1, 0 or 1: the way from `from` to `to`.
+int Direction(int from, int to) { return to > from ? 1 : (to < from ? -1 : 0); }
+
+// The grid's lines are all horizontal or vertical, one pixel wide, both ends
+// included. False, with the reason reported, for a slanted line.
+bool ReplayLine(const RecordingSurface::Line& line, PlotPixels& plot) {
+  const auto from = PixelOf(line.x1, line.y1, plot);
+  const auto to = PixelOf(line.x2, line.y2, plot);
+  if (!from || !to) return true;  // not within the plot area
+  if (from->first != to->first && from->second != to->second) {
+    Fail(QStringLiteral("a slanted line, which this replay cannot draw"));
+    return false;
+  }
+  const int dx = Direction(from->first, to->first);
+  const int dy = Direction(from->second, to->second);
+  for (auto [x, y] = *from;; x += dx, y += dy) {
+    plot.colours[{x, y}] = ToQRgb(line.colour);
+    if (std::pair(x, y) == *to) break;
+  }
+  return true;
+}
+
+// A recorded step's points, then its lines (only the grid draws lines, after
+// all its points).
+bool ReplayRecording(const RecordingSurface& recording, PlotPixels& plot) {
+  for (const auto& point : recording.points) ReplayPoint(point, plot);
+  for (const auto& line : recording.lines) {
+    if (!ReplayLine(line, plot)) return false;
+  }
+  return true;
+}
+
+// Records the sweep of an "amplitude:DESIGN" or "phase:DESIGN" step. False,
+// with the reason reported, when DESIGN is not usable.
+bool RecordSweep(const QString& step, RecordingSurface& surface) {
+  std::optional<bandpass::FilterDesign> design = ParseDesign(step.section(QLatin1Char(':'), 1));
+  if (!design) {
+    Fail(QStringLiteral("no usable design in \"%1\"").arg(step));
+    return false;
+  }
+  if (step.startsWith(QLatin1String("amplitude:"))) {
+    bandpass::AmplitudeSweep(*design, surface);
+  } else {
+    design->inputs.step = 1.0;  // the phase click always steps by 1
+    bandpass::PhaseSweep(*design, surface);
+  }
+  return true;
+}
+
+// What one step of HISTORY hands the plot surface.
+std::optional<RecordingSurface> RecordStep(const QString& step) {
+  RecordingSurface surface;
+  if (step == QLatin1String("grid")) {
+    bandpass::DrawGrid(surface);
+    return surface;
+  }
+  if (step.startsWith(QLatin1String("amplitude:")) || step.startsWith(QLatin1String("phase:"))) {
+    if (!RecordSweep(step, surface)) return std::nullopt;
+    return surface;
+  }
+  Fail(QStringLiteral("unknown plot step \"%1\"").arg(step));
+  return std::nullopt;
+}
+
 // The plot area as the window's surface holds it after HISTORY, in client
-// pixels; pixels nothing was drawn on are absent.
+// pixels. Each step is recorded on its own and replayed in order.
 std::optional<std::map<std::pair<int, int>, QRgb>> ReplayPlot(const QString& history, double pixelsPerTwip,
                                                               int width, int height) {
-  // Each step is recorded on its own and applied in order: its points, then
-  // its lines (only the grid draws lines, after all its points).
-  std::map<std::pair<int, int>, QRgb> pixels;
-  auto apply = [&](const RecordingSurface& step) {
-    for (const auto& p : step.points) {
-      int x = 0;
-      int y = 0;
-      if (NearestPixel(p.x, pixelsPerTwip, width, x) &&
-          NearestPixel(p.y, pixelsPerTwip, height, y)) {
-        pixels[{x, y}] = ToQRgb(p.colour);
-      }
-    }
-    for (const auto& l : step.lines) {
-      // The grid's lines are all horizontal or vertical, one pixel wide,
-      // both ends included.
-      int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-      if (!NearestPixel(l.x1, pixelsPerTwip, width, x1) ||
-          !NearestPixel(l.y1, pixelsPerTwip, height, y1) ||
-          !NearestPixel(l.x2, pixelsPerTwip, width, x2) ||
-          !NearestPixel(l.y2, pixelsPerTwip, height, y2)) {
-        continue;
-      }
-      if (x1 != x2 && y1 != y2) {
-        Fail(QStringLiteral("a slanted line, which this replay cannot draw"));
-        return false;
-      }
-      const QRgb colour = ToQRgb(l.colour);
-      const int dx = x2 > x1 ? 1 : (x2 < x1 ? -1 : 0);
-      const int dy = y2 > y1 ? 1 : (y2 < y1 ? -1 : 0);
-      for (int x = x1, y = y1;; x += dx, y += dy) {
-        pixels[{x, y}] = colour;
-        if (x == x2 && y == y2) break;
-      }
-    }
-    return true;
-  };
+  PlotPixels plot{pixelsPerTwip, width, height, {}};
   for (const QString& step : history.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-    RecordingSurface surface;
-    if (step == QLatin1String("grid")) {
-      bandpass::DrawGrid(surface);
-    } else if (step.startsWith(QLatin1String("amplitude:")) || step.startsWith(QLatin1String("phase:"))) {
-      const bool amplitude = step.startsWith(QLatin1String("amplitude:"));
-      std::optional<bandpass::FilterDesign> design = ParseDesign(step.section(QLatin1Char(':'), 1));
-      if (!design) {
-        Fail(QStringLiteral("no usable design in \"%1\"").arg(step));
-        return std::nullopt;
-      }
-      if (amplitude) {
-        bandpass::AmplitudeSweep(*design, surface);
-      } else {
-        design->inputs.step = 1.0;  // the phase click always steps by 1
-        bandpass::PhaseSweep(*design, surface);
-      }
-    } else {
-      Fail(QStringLiteral("unknown plot step \"%1\"").arg(step));
-      return std::nullopt;
-    }
-    if (!apply(surface)) return std::nullopt;
+    const std::optional<RecordingSurface> recording = RecordStep(step);
+    if (!recording || !ReplayRecording(*recording, plot)) return std::nullopt;
   }
-  return pixels;
+  return plot.colours;
 }
 
 // The window's background: the commonest colour of the client area right of
