@@ -7,8 +7,15 @@
 
 #include "app/form1.h"
 
-int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
+int main() {
+  // The program takes no command line and reads no files, so the toolkit is
+  // given the program's name alone: none of its own options (-reverse,
+  // -stylesheet FILE, ...) can reach it. QApplication keeps a reference to
+  // both, hence the static storage.
+  static char name[] = "bandpass";
+  static char* arguments[] = {name, nullptr};
+  static int count = 1;
+  QApplication app(count, arguments);
   QIcon icon;
   for (const char* size : {"16x16", "32x32", "48x48", "256x256"}) {
     icon.addFile(QStringLiteral(":/icons/%1/apps/bandpass.png").arg(QLatin1String(size)));

@@ -9,8 +9,9 @@
 namespace bandpass {
 
 // Positions on the window are in twips, 1/1440 inch: 15 twips a pixel on a
-// screen of 96 dots per inch. This is the one conversion the window, its
-// drawing surface and the end-to-end checker share.
+// screen of 96 dots per inch. This is the one conversion the window and its
+// drawing surface share (the tests and the end-to-end checker hold their own
+// expectations, so that a fault here shows).
 constexpr double PixelsPerTwip(double dotsPerInch) { return dotsPerInch / 1440.0; }
 
 // The pixel nearest to `twips`, when it lies in [0, limit); false for

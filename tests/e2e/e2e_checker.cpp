@@ -3,11 +3,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Checks a screenshot of the running program against what the window should
-// show, computed here from the core and the same twips-to-pixels conversion.
+// show, computed here from the core and a twips-to-pixels conversion of the
+// checker's own.
 //
 //   e2e_checker centre LEFT TOP WIDTH HEIGHT
 //       Prints the pixel at the centre of a control placed in twips, relative
 //       to the client area.
+//   e2e_checker selftest
+//       Checks the checker's own twips-to-pixels conversion (which every
+//       command checks first) and nothing else.
 //   e2e_checker check SHOT ORIGIN_X ORIGIN_Y [--plot HISTORY]
 //                     [--label LEFT TOP POINTS TEXT]... [--design-labels DESIGN]
 //       SHOT is a screenshot of the whole screen (any format QImage reads),
@@ -38,13 +42,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/twips.h"
 #include "design/filter_design.h"
 #include "design/number_text.h"
 #include "response/sweep.h"
@@ -77,7 +81,65 @@ QRgb ToQRgb(std::uint32_t c) {
 
 void Fail(const QString& message) { std::fprintf(stderr, "e2e_checker: %s\n", qPrintable(message)); }
 
-double PixelsPerTwip() { return bandpass::PixelsPerTwip(QGuiApplication::primaryScreen()->logicalDotsPerInch()); }
+// --- Twips to pixels.
+//
+// The window's conversion is not included on purpose: expectations computed
+// with it would move with any fault in it. A place lands on the pixel nearest
+// to twips x dots per inch / 1440, halves rounded up; sizes round the same
+// way.
+
+double PixelsPerTwip(double dotsPerInch) { return dotsPerInch / 1440.0; }
+
+double PixelsPerTwip() { return PixelsPerTwip(QGuiApplication::primaryScreen()->logicalDotsPerInch()); }
+
+// The pixel nearest to `twips`, when it lies in [0, limit).
+bool NearestPixel(double twips, double pixelsPerTwip, int limit, int& pixel) {
+  const double nearest = std::floor((twips * pixelsPerTwip) + 0.5);
+  if (!(nearest >= 0.0 && nearest < static_cast<double>(limit))) return false;
+  pixel = static_cast<int>(nearest);
+  return true;
+}
+
+// A place or size of the window's layout, whose twips are small and finite.
+int Pixels(double twips, double pixelsPerTwip) {
+  return static_cast<int>(std::floor((twips * pixelsPerTwip) + 0.5));
+}
+
+// Places at 96 dots per inch, 15 twips a pixel, worked out by hand.
+struct KnownPlace {
+  double twips;
+  int pixel;
+};
+constexpr KnownPlace kKnownPlaces[] = {
+    {7, 0},        // 0.47
+    {8, 1},        // 0.53
+    {40, 3},       // the second dot down a grid column: 2.67
+    {230, 15},     // the second grid column: 15.33
+    {368, 25},     // 24.53
+    {4600, 307},   // the centre line: 306.67
+    {6400, 427},   // the bottom axis: 426.67
+    {9180, 612},   // the last dot of a grid row: 612
+    {9200, 613},   // the right edge: 613.33
+    {11880, 792},  // the component labels' left edge: 792
+};
+
+bool ConversionHoldsKnownPlaces() {
+  bool ok = true;
+  for (const KnownPlace& known : kKnownPlaces) {
+    int pixel = -1;
+    const bool inside = NearestPixel(known.twips, PixelsPerTwip(96.0), 1000, pixel);
+    const int size = Pixels(known.twips, PixelsPerTwip(96.0));
+    if (inside && pixel == known.pixel && size == known.pixel) continue;
+    Fail(QStringLiteral("own conversion: %1 twips at 96 dpi gives pixel %2 and size %3, not %4")
+             .arg(known.twips)
+             .arg(inside ? pixel : -1)
+             .arg(size)
+             .arg(known.pixel));
+    ok = false;
+  }
+  return ok;
+}
+
 
 // DESIGN as the click of `button` designs it from those field texts: the
 // same reading and design the window runs.
@@ -89,70 +151,104 @@ std::optional<bandpass::FilterDesign> ParseDesign(const QString& text, bandpass:
   return bandpass::DesignFilter(bandpass::ReadFilterInputs(texts, button), parts[5].toStdString());
 }
 
+// The plot area in client pixels, as the window's surface holds it: the
+// colour drawn last on each pixel; pixels nothing was drawn on are absent.
+struct PlotPixels {
+  double pixelsPerTwip;
+  int width;
+  int height;
+  std::map<std::pair<int, int>, QRgb> colours;
+};
+
+// The pixel nearest to a place in twips, when it lies in the plot area.
+std::optional<std::pair<int, int>> PixelOf(float x, float y, const PlotPixels& plot) {
+  std::pair<int, int> pixel;
+  if (!NearestPixel(x, plot.pixelsPerTwip, plot.width, pixel.first) ||
+      !NearestPixel(y, plot.pixelsPerTwip, plot.height, pixel.second)) {
+    return std::nullopt;
+  }
+  return pixel;
+}
+
+void ReplayPoint(const RecordingSurface::Point& point, PlotPixels& plot) {
+  if (const auto pixel = PixelOf(point.x, point.y, plot)) plot.colours[*pixel] = ToQRgb(point.colour);
+}
+
+// -1, 0 or 1: the way from `from` to `to`.
+int Direction(int from, int to) { return to > from ? 1 : (to < from ? -1 : 0); }
+
+// The grid's lines are all horizontal or vertical, one pixel wide, both ends
+// included. False, with the reason reported, for a slanted line.
+bool ReplayLine(const RecordingSurface::Line& line, PlotPixels& plot) {
+  const auto from = PixelOf(line.x1, line.y1, plot);
+  const auto to = PixelOf(line.x2, line.y2, plot);
+  if (!from || !to) return true;  // not within the plot area
+  if (from->first != to->first && from->second != to->second) {
+    Fail(QStringLiteral("a slanted line, which this replay cannot draw"));
+    return false;
+  }
+  const int dx = Direction(from->first, to->first);
+  const int dy = Direction(from->second, to->second);
+  for (auto [x, y] = *from;; x += dx, y += dy) {
+    plot.colours[{x, y}] = ToQRgb(line.colour);
+    if (std::pair(x, y) == *to) break;
+  }
+  return true;
+}
+
+// A recorded step's points, then its lines (only the grid draws lines, after
+// all its points).
+bool ReplayRecording(const RecordingSurface& recording, PlotPixels& plot) {
+  for (const auto& point : recording.points) ReplayPoint(point, plot);
+  for (const auto& line : recording.lines) {
+    if (!ReplayLine(line, plot)) return false;
+  }
+  return true;
+}
+
+// Records the sweep of an "amplitude:DESIGN" or "phase:DESIGN" step. False,
+// with the reason reported, when DESIGN is not usable.
+bool RecordSweep(const QString& step, RecordingSurface& surface) {
+  const bool amplitude = step.startsWith(QLatin1String("amplitude:"));
+  const auto button = amplitude ? bandpass::PlotButton::Amplitude : bandpass::PlotButton::Phase;
+  const std::optional<bandpass::FilterDesign> design = ParseDesign(step.section(QLatin1Char(':'), 1), button);
+  if (!design) {
+    Fail(QStringLiteral("no usable design in \"%1\"").arg(step));
+    return false;
+  }
+  if (amplitude) {
+    bandpass::AmplitudeSweep(*design, surface);
+  } else {
+    bandpass::PhaseSweep(*design, surface);
+  }
+  return true;
+}
+
+// What one step of HISTORY hands the plot surface.
+std::optional<RecordingSurface> RecordStep(const QString& step) {
+  RecordingSurface surface;
+  if (step == QLatin1String("grid")) {
+    bandpass::DrawGrid(surface);
+    return surface;
+  }
+  if (step.startsWith(QLatin1String("amplitude:")) || step.startsWith(QLatin1String("phase:"))) {
+    if (!RecordSweep(step, surface)) return std::nullopt;
+    return surface;
+  }
+  Fail(QStringLiteral("unknown plot step \"%1\"").arg(step));
+  return std::nullopt;
+}
+
 // The plot area as the window's surface holds it after HISTORY, in client
-// pixels; pixels nothing was drawn on are absent.
+// pixels. Each step is recorded on its own and replayed in order.
 std::optional<std::map<std::pair<int, int>, QRgb>> ReplayPlot(const QString& history, double pixelsPerTwip,
                                                               int width, int height) {
-  // Each step is recorded on its own and applied in order: its points, then
-  // its lines (only the grid draws lines, after all its points).
-  std::map<std::pair<int, int>, QRgb> pixels;
-  auto apply = [&](const RecordingSurface& step) {
-    for (const auto& p : step.points) {
-      int x = 0;
-      int y = 0;
-      if (bandpass::TwipsToPixel(p.x, pixelsPerTwip, width, x) &&
-          bandpass::TwipsToPixel(p.y, pixelsPerTwip, height, y)) {
-        pixels[{x, y}] = ToQRgb(p.colour);
-      }
-    }
-    for (const auto& l : step.lines) {
-      // The grid's lines are all horizontal or vertical, one pixel wide,
-      // both ends included.
-      int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-      if (!bandpass::TwipsToPixel(l.x1, pixelsPerTwip, width, x1) ||
-          !bandpass::TwipsToPixel(l.y1, pixelsPerTwip, height, y1) ||
-          !bandpass::TwipsToPixel(l.x2, pixelsPerTwip, width, x2) ||
-          !bandpass::TwipsToPixel(l.y2, pixelsPerTwip, height, y2)) {
-        continue;
-      }
-      if (x1 != x2 && y1 != y2) {
-        Fail(QStringLiteral("a slanted line, which this replay cannot draw"));
-        return false;
-      }
-      const QRgb colour = ToQRgb(l.colour);
-      const int dx = x2 > x1 ? 1 : (x2 < x1 ? -1 : 0);
-      const int dy = y2 > y1 ? 1 : (y2 < y1 ? -1 : 0);
-      for (int x = x1, y = y1;; x += dx, y += dy) {
-        pixels[{x, y}] = colour;
-        if (x == x2 && y == y2) break;
-      }
-    }
-    return true;
-  };
+  PlotPixels plot{pixelsPerTwip, width, height, {}};
   for (const QString& step : history.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-    RecordingSurface surface;
-    if (step == QLatin1String("grid")) {
-      bandpass::DrawGrid(surface);
-    } else if (step.startsWith(QLatin1String("amplitude:")) || step.startsWith(QLatin1String("phase:"))) {
-      const bool amplitude = step.startsWith(QLatin1String("amplitude:"));
-      const auto button = amplitude ? bandpass::PlotButton::Amplitude : bandpass::PlotButton::Phase;
-      const std::optional<bandpass::FilterDesign> design = ParseDesign(step.section(QLatin1Char(':'), 1), button);
-      if (!design) {
-        Fail(QStringLiteral("no usable design in \"%1\"").arg(step));
-        return std::nullopt;
-      }
-      if (amplitude) {
-        bandpass::AmplitudeSweep(*design, surface);
-      } else {
-        bandpass::PhaseSweep(*design, surface);
-      }
-    } else {
-      Fail(QStringLiteral("unknown plot step \"%1\"").arg(step));
-      return std::nullopt;
-    }
-    if (!apply(surface)) return std::nullopt;
+    const std::optional<RecordingSurface> recording = RecordStep(step);
+    if (!recording || !ReplayRecording(*recording, plot)) return std::nullopt;
   }
-  return pixels;
+  return plot.colours;
 }
 
 // The window's background: the commonest colour of the client area right of
@@ -176,8 +272,8 @@ QRgb Background(const QImage& shot, int originX, int originY, int plotWidth) {
 bool CheckPlot(const QImage& shot, const Options& options, QRgb background) {
   const double pixelsPerTwip = PixelsPerTwip();
   // The pixels the plot area's far edges round to are inside it.
-  const int width = bandpass::TwipsToPixels(bandpass::kPlotWidth, pixelsPerTwip) + 1;
-  const int height = bandpass::TwipsToPixels(bandpass::kPlotHeight, pixelsPerTwip) + 1;
+  const int width = Pixels(bandpass::kPlotWidth, pixelsPerTwip) + 1;
+  const int height = Pixels(bandpass::kPlotHeight, pixelsPerTwip) + 1;
   const auto pixels = ReplayPlot(*options.history, pixelsPerTwip, width, height);
   if (!pixels) return false;
   if (options.originX + width > shot.width() || options.originY + height > shot.height()) {
@@ -233,8 +329,8 @@ bool CheckLabel(const QImage& shot, const Options& options, const Options::Label
     painter.setPen(Qt::black);
     painter.drawText(QRect(QPoint(0, 0), box), Qt::AlignLeft | Qt::AlignTop, label.text);
   }
-  const int left = options.originX + bandpass::TwipsToPixels(label.left, pixelsPerTwip);
-  const int top = options.originY + bandpass::TwipsToPixels(label.top, pixelsPerTwip);
+  const int left = options.originX + Pixels(label.left, pixelsPerTwip);
+  const int top = options.originY + Pixels(label.top, pixelsPerTwip);
   for (int y = 0; y < expected.height(); ++y) {
     for (int x = 0; x < expected.width(); ++x) {
       const QRgb want = expected.pixel(x, y) | 0xFF000000u;
@@ -267,8 +363,8 @@ int Centre(const QStringList& args) {
     if (!ok) return 2;
   }
   const double pixelsPerTwip = PixelsPerTwip();
-  const int x = bandpass::TwipsToPixels(v[0], pixelsPerTwip) + bandpass::TwipsToPixels(v[2], pixelsPerTwip) / 2;
-  const int y = bandpass::TwipsToPixels(v[1], pixelsPerTwip) + bandpass::TwipsToPixels(v[3], pixelsPerTwip) / 2;
+  const int x = Pixels(v[0], pixelsPerTwip) + Pixels(v[2], pixelsPerTwip) / 2;
+  const int y = Pixels(v[1], pixelsPerTwip) + Pixels(v[3], pixelsPerTwip) / 2;
   std::printf("%d %d\n", x, y);
   return 0;
 }
@@ -320,7 +416,7 @@ int Check(const QStringList& args) {
     return 2;
   }
   shot = shot.convertToFormat(QImage::Format_RGB32);
-  const int plotWidth = bandpass::TwipsToPixels(bandpass::kPlotWidth, PixelsPerTwip()) + 1;
+  const int plotWidth = Pixels(bandpass::kPlotWidth, PixelsPerTwip()) + 1;
   const QRgb background = Background(shot, options->originX, options->originY, plotWidth);
   bool ok = true;
   if (options->history) ok = CheckPlot(shot, *options, background) && ok;
@@ -338,6 +434,8 @@ int main(int argc, char* argv[]) {
   QStringList args = QGuiApplication::arguments();
   args.removeFirst();
   const QString command = args.isEmpty() ? QString() : args.takeFirst();
+  if (!ConversionHoldsKnownPlaces()) return 2;
+  if (command == QLatin1String("selftest")) return args.isEmpty() ? 0 : 2;
   int status = 2;
   if (command == QLatin1String("centre")) status = Centre(args);
   if (command == QLatin1String("check")) status = Check(args);

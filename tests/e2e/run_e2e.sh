@@ -133,7 +133,12 @@ read -r area_x area_y area_w area_h < <(xprop -root _NET_WORKAREA | sed 's/.*= *
 
 # --- The program and its window.
 
-"$app" >"$work/app.log" 2>&1 &
+# The program takes no command line, so the toolkit's own options must not
+# reach it either. Were they honoured, the style sheet would turn the
+# captions red, which the first check sees; -reverse (right to left) would
+# hardly show on this window, but goes the same way.
+printf 'QLabel { color: rgb(255, 0, 0); }\n' >"$work/red-captions.qss"
+"$app" -reverse -stylesheet "$work/red-captions.qss" >"$work/app.log" 2>&1 &
 app_pid=$!
 
 window=
