@@ -250,7 +250,13 @@ void Form1::NameControlsByTheirCaptions() {
   for (const ControlLayout& entry : MainWindowControls()) {
     if (entry.labels == nullptr) continue;
     auto* caption = findChild<QLabel*>(QString::fromUtf8(entry.name));
-    caption->setBuddy(findChild<QWidget*>(QString::fromUtf8(entry.labels)));
+    auto* named = findChild<QWidget*>(QString::fromUtf8(entry.labels));
+    caption->setBuddy(named);
+    // The list's text field, which takes the focus for it, is not the
+    // buddy's sibling; it is named by the caption directly.
+    if (auto* list = qobject_cast<QComboBox*>(named); list != nullptr && list->lineEdit() != nullptr) {
+      list->lineEdit()->setAccessibleName(caption->text());
+    }
   }
 }
 

@@ -251,6 +251,10 @@ TEST_F(AccessibilityTest, FieldsAreNamedByTheCaptionBesideThem) {
   ASSERT_EQ(labels.size(), 1);
   EXPECT_EQ(labels[0].first->object(), Control("Label17"));
   EXPECT_EQ(labels[0].first->text(QAccessible::Name), "Passa velta tipo:");
+  // Its text field, where the focus goes, carries the caption as its name.
+  QAccessibleInterface* listText = QAccessible::queryAccessibleInterface(Control<QComboBox>("Combo1")->lineEdit());
+  ASSERT_NE(listText, nullptr);
+  EXPECT_EQ(listText->text(QAccessible::Name), "Passa velta tipo:");
 }
 
 TEST_F(AccessibilityTest, ValuesAreLabelledByTheirCaptions) {
