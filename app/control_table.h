@@ -14,6 +14,9 @@ enum class ControlKind { TextBox, ComboBox, Button, Label, Picture };
 // One control of the main window as laid out in twips. A font size of 0
 // means the toolkit's default font at regular weight; any other size asks for
 // "MS Sans Serif" bold. A tab index of -1 means the control has none.
+// `labels` names the control that a caption label stands beside and names for
+// assistive technology (a screen reader reads the caption as that field's
+// name, or as the label of that value); nullptr for every other control.
 struct ControlLayout {
   const char* name;
   ControlKind kind;
@@ -23,6 +26,7 @@ struct ControlLayout {
   std::uint32_t textColour;  // 0x00BBGGRR; kDefaultColour for the toolkit's
   bool fits;                 // a label that sizes itself to its caption
   int tabIndex;
+  const char* labels;
 };
 
 inline constexpr std::uint32_t kDefaultColour = 0xFFFFFFFF;

@@ -8,13 +8,16 @@
 #include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleHints>
 #include <QWindow>
 
 #include <algorithm>
@@ -47,6 +50,77 @@ class CaptionLabel final : public QLabel {
  private:
   bool fits_;
 };
+
+// The picture of the schematic, drawn for the device pixel ratio it is shown
+// at: when the window reaches a screen of another ratio, the next paint draws
+// the picture anew for it, so it stays crisp at 200 % and exactly the 1x
+// bitmap at 100 %.
+class SchematicPicture final : public QLabel {
+ public:
+  explicit SchematicPicture(QWidget* parent) : QLabel(parent) { ShowAtRatio(devicePixelRatioF()); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (pixmap().devicePixelRatio() != devicePixelRatioF()) ShowAtRatio(devicePixelRatioF());
+    QLabel::paintEvent(event);
+  }
+
+ private:
+  void ShowAtRatio(qreal ratio) { setPixmap(QPixmap::fromImage(MakeSchematicImage(ratio))); }
+};
+
+// The toolkit's light default palette, built from its colours rather than
+// asked of the platform: the plot's colours are fixed (a near-black grid,
+// black axes, pure blue and pure red) and can be read only on a light
+// background, so the window keeps these colours under a dark desktop scheme
+// too. On a light desktop this is the palette the window has anyway. Every
+// role of every group is set, so nothing of a platform or style palette
+// reaches the window or its controls.
+QPalette LightPalette() {
+  const QColor window(239, 239, 239);
+  const QColor text = Qt::black;
+  const QColor base = Qt::white;
+  const QColor light = window.lighter(150);
+  const QColor mid = window.darker(130);
+  const QColor dark = window.darker(150);
+  const QColor shadow = dark.darker(135);
+  const QColor highlight(48, 140, 198);
+  const QColor disabledText(190, 190, 190);
+  const QColor disabledHighlight(145, 145, 145);
+  QColor placeholder = text;
+  placeholder.setAlpha(128);
+
+  QPalette palette(text, window, light, dark, mid, text, base);
+  palette.setBrush(QPalette::Midlight, mid.lighter(110));
+  palette.setBrush(QPalette::Button, window);
+  palette.setBrush(QPalette::Shadow, shadow);
+  palette.setBrush(QPalette::HighlightedText, Qt::white);
+  palette.setBrush(QPalette::Disabled, QPalette::Text, disabledText);
+  palette.setBrush(QPalette::Disabled, QPalette::WindowText, disabledText);
+  palette.setBrush(QPalette::Disabled, QPalette::ButtonText, disabledText);
+  palette.setBrush(QPalette::Disabled, QPalette::Base, window);
+  palette.setBrush(QPalette::Disabled, QPalette::Dark, QColor(209, 209, 209).darker(110));
+  palette.setBrush(QPalette::Disabled, QPalette::Shadow, shadow.lighter(150));
+  palette.setBrush(QPalette::Active, QPalette::Highlight, highlight);
+  palette.setBrush(QPalette::Inactive, QPalette::Highlight, highlight);
+  palette.setBrush(QPalette::Disabled, QPalette::Highlight, disabledHighlight);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+  palette.setBrush(QPalette::Active, QPalette::Accent, highlight);
+  palette.setBrush(QPalette::Inactive, QPalette::Accent, highlight);
+  palette.setBrush(QPalette::Disabled, QPalette::Accent, disabledHighlight);
+#endif
+  palette.setBrush(QPalette::PlaceholderText, placeholder);
+  // Mark the roles the constructor filled in as set too, so that none of
+  // them falls back to the application's palette in a child control.
+  for (int group = 0; group < QPalette::NColorGroups; ++group) {
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+      const auto g = static_cast<QPalette::ColorGroup>(group);
+      const auto r = static_cast<QPalette::ColorRole>(role);
+      palette.setBrush(g, r, palette.brush(g, r));
+    }
+  }
+  return palette;
+}
 
 double ScreenDpi(const QWidget* widget) {
   const QScreen* screen = widget->screen();
@@ -94,9 +168,10 @@ QWidget* CreateControl(const ControlLayout& entry, QWidget* parent) {
       return label;
     }
     case ControlKind::Picture: {
-      auto* picture = new QLabel(parent);
-      picture->setPixmap(QPixmap::fromImage(MakeSchematicImage()));
+      auto* picture = new SchematicPicture(parent);
       picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      picture->setAccessibleName(QString::fromUtf8(kSchematicAccessibleName));
+      picture->setAccessibleDescription(QString::fromUtf8(kSchematicDescription));
       return picture;
     }
   }
@@ -110,12 +185,22 @@ Form1::Form1() {
   setWindowTitle(QStringLiteral("Form1"));
   QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                              {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+  KeepLightColours();
   const double pixelsPerTwip = PixelsPerTwip(ScreenDpi(this));
   resize(TwipsToPixels(kClientWidthTwips, pixelsPerTwip), TwipsToPixels(kClientHeightTwips, pixelsPerTwip));
   CreateControls();
   ConnectHandlers();
   CoverClientArea();
   text1_->setFocus();
+}
+
+void Form1::KeepLightColours() {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+  // From Qt 6.8 the style, too, follows the desktop's colour scheme (its
+  // frames and bevels); ask for the light one, which the palette below needs.
+  QGuiApplication::styleHints()->setColorScheme(Qt::ColorScheme::Light);
+#endif
+  setPalette(LightPalette());
 }
 
 void Form1::CreateControls() {
@@ -137,6 +222,7 @@ void Form1::CreateControls() {
     }
     if (control->focusPolicy() != Qt::NoFocus) focusChain.emplace_back(entry.tabIndex, control);
   }
+  NameControlsByTheirCaptions();
   std::sort(focusChain.begin(), focusChain.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
   for (std::size_t i = 1; i < focusChain.size(); ++i) {
@@ -154,6 +240,24 @@ void Form1::CreateControls() {
   label16_ = findChild<QLabel*>(QStringLiteral("Label16"));
   label20_ = findChild<QLabel*>(QStringLiteral("Label20"));
   label21_ = findChild<QLabel*>(QStringLiteral("Label21"));
+}
+
+// Each caption label becomes the buddy of the control it stands beside, so
+// assistive technology reads the caption as the field's name ("f1", "R") and
+// as the label of a value ("L 1( Hy)"). The captions carry no '&', so no
+// access key comes with the buddy and nothing visible changes.
+void Form1::NameControlsByTheirCaptions() {
+  for (const ControlLayout& entry : MainWindowControls()) {
+    if (entry.labels == nullptr) continue;
+    auto* caption = findChild<QLabel*>(QString::fromUtf8(entry.name));
+    auto* named = findChild<QWidget*>(QString::fromUtf8(entry.labels));
+    caption->setBuddy(named);
+    // The list's text field, which takes the focus for it, is not the
+    // buddy's sibling; it is named by the caption directly.
+    if (auto* list = qobject_cast<QComboBox*>(named); list != nullptr && list->lineEdit() != nullptr) {
+      list->lineEdit()->setAccessibleName(caption->text());
+    }
+  }
 }
 
 void Form1::ConnectHandlers() {

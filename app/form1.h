@@ -38,7 +38,9 @@ class Form1 : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void KeepLightColours();
   void CreateControls();
+  void NameControlsByTheirCaptions();
   void ConnectHandlers();
   void CoverClientArea();
 

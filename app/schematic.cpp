@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <array>
+#include <cmath>
 
 namespace bandpass {
 namespace {
@@ -172,8 +173,16 @@ void DrawShape(QPainter& painter, const Shape& s) {
 
 }  // namespace
 
-QImage MakeSchematicImage() {
-  QImage image(kSchematicWidth, kSchematicHeight, QImage::Format_RGB32);
+QImage MakeSchematicImage(qreal devicePixelRatio) {
+  // Screens report ratios from 1 to a few; anything else (NaN included) is
+  // not a screen's and draws at 1.
+  if (!(devicePixelRatio >= 1.0 && devicePixelRatio <= 16.0)) devicePixelRatio = 1.0;
+  // The painter works in logical pixels; at a ratio above 1 every shape and
+  // glyph lands on the finer grid of device pixels directly.
+  const QSize devicePixels(static_cast<int>(std::lround(kSchematicWidth * devicePixelRatio)),
+                           static_cast<int>(std::lround(kSchematicHeight * devicePixelRatio)));
+  QImage image(devicePixels, QImage::Format_RGB32);
+  image.setDevicePixelRatio(devicePixelRatio);
   image.fill(Qt::white);
   {
     QPainter painter(&image);

@@ -18,6 +18,7 @@ packages=(
   xvfb openbox xdotool x11-utils x11-apps imagemagick
   clang-14 libclang-rt-14-dev
   desktop-file-utils dpkg-dev file
+  qt6-gtk-platformtheme at-spi2-core python3-pyatspi dbus
 )
 
 missing=()

@@ -28,6 +28,13 @@
 // the four component labels with the values the core designs, written with a
 // full stop as the window writes them under a C locale.
 //
+//   e2e_checker contrast SHOT ORIGIN_X ORIGIN_Y [--plot HISTORY]
+//                        [--label LEFT TOP POINTS TEXT]...
+//       Measures on the screenshot the contrast ratio, as WCAG 2 defines it,
+//       of each colour the plot shows (where HISTORY drew) against the plot's
+//       background, and of each label's text against the label's own
+//       background; prints every figure and fails when one is below 3 : 1.
+//
 // The check runs on the screen being tested (DISPLAY), so that the captions
 // are rendered here with the very fonts, resolution and rasteriser the
 // program uses. Exit status: 0 when everything matches, 1 on a mismatch (the
@@ -42,6 +49,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -354,6 +362,139 @@ bool CheckLabel(const QImage& shot, const Options& options, const Options::Label
   return true;
 }
 
+std::optional<Options> ParseCheck(const QStringList& args);
+
+// Relative luminance and contrast ratio, WCAG 2.
+double Luminance(QRgb colour) {
+  auto channel = [](int value) {
+    const double c = value / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(qRed(colour)) + 0.7152 * channel(qGreen(colour)) + 0.0722 * channel(qBlue(colour));
+}
+
+double ContrastRatio(QRgb a, QRgb b) {
+  const double la = Luminance(a);
+  const double lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+constexpr double kMinimumContrast = 3.0;
+
+bool ReportContrast(const QString& what, QRgb colour, QRgb background) {
+  const double ratio = ContrastRatio(colour, background);
+  const bool ok = ratio >= kMinimumContrast;
+  std::printf("%-58s %-18s on %-18s %5.2f : 1%s\n", qPrintable(what), qPrintable(Rgb(colour)),
+              qPrintable(Rgb(background)), ratio, ok ? "" : "  TOO LOW");
+  return ok;
+}
+
+QString PlotColourName(QRgb colour) {
+  switch (colour & 0xFFFFFFu) {
+    case 0x070000u:
+      return QStringLiteral("grid");
+    case 0x000000u:
+      return QStringLiteral("axes");
+    case 0x0000FFu:
+      return QStringLiteral("amplitude curve (blue)");
+    case 0xFF0000u:
+      return QStringLiteral("phase curve (red)");
+    default:
+      return Rgb(colour);
+  }
+}
+
+// Each colour the replay puts on the plot, as the screen shows it there,
+// against the commonest colour of the pixels nothing was drawn on.
+bool MeasurePlot(const QImage& shot, const Options& options) {
+  const double pixelsPerTwip = PixelsPerTwip();
+  const int width = bandpass::TwipsToPixels(bandpass::kPlotWidth, pixelsPerTwip) + 1;
+  const int height = bandpass::TwipsToPixels(bandpass::kPlotHeight, pixelsPerTwip) + 1;
+  const auto pixels = ReplayPlot(*options.history, pixelsPerTwip, width, height);
+  if (!pixels) return false;
+  if (options.originX + width > shot.width() || options.originY + height > shot.height()) {
+    Fail(QStringLiteral("the plot area does not fit the screenshot"));
+    return false;
+  }
+  std::map<QRgb, int> undrawn;
+  std::map<QRgb, std::map<QRgb, int>> shown;  // expected colour -> colours found there
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const QRgb found = shot.pixel(options.originX + x, options.originY + y) | 0xFF000000u;
+      const auto it = pixels->find({x, y});
+      if (it == pixels->end()) {
+        ++undrawn[found];
+      } else {
+        ++shown[it->second | 0xFF000000u][found];
+      }
+    }
+  }
+  if (undrawn.empty()) {
+    Fail(QStringLiteral("the plot has no background left to measure"));
+    return false;
+  }
+  const QRgb background =
+      std::max_element(undrawn.begin(), undrawn.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
+          ->first;
+  bool ok = true;
+  for (const auto& [expected, found] : shown) {
+    // The colour the screen shows most where the replay leaves this one.
+    const QRgb colour =
+        std::max_element(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first;
+    ok = ReportContrast(QStringLiteral("plot: %1").arg(PlotColourName(expected)), colour, background) && ok;
+  }
+  return ok;
+}
+
+// A label's box, as CheckLabel places it; its background is its commonest
+// colour, its text the pixel of the highest contrast against that.
+bool MeasureLabel(const QImage& shot, const Options& options, const Options::Label& label) {
+  const double pixelsPerTwip = PixelsPerTwip();
+  QFont font;
+  if (label.points > 0) {
+    font = QFont(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(label.points);
+    font.setWeight(QFont::Bold);
+  }
+  const QFontMetrics metrics(font);
+  const QRect box(options.originX + bandpass::TwipsToPixels(label.left, pixelsPerTwip),
+                  options.originY + bandpass::TwipsToPixels(label.top, pixelsPerTwip),
+                  metrics.horizontalAdvance(label.text), metrics.height());
+  if (box.isEmpty() || !shot.rect().contains(box)) {
+    Fail(QStringLiteral("label \"%1\" does not fit the screenshot").arg(label.text));
+    return false;
+  }
+  std::map<QRgb, int> counts;
+  for (int y = box.top(); y <= box.bottom(); ++y) {
+    for (int x = box.left(); x <= box.right(); ++x) ++counts[shot.pixel(x, y) | 0xFF000000u];
+  }
+  const QRgb background =
+      std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
+          ->first;
+  QRgb text = background;
+  for (const auto& [colour, count] : counts) {
+    if (ContrastRatio(colour, background) > ContrastRatio(text, background)) text = colour;
+  }
+  return ReportContrast(QStringLiteral("label \"%1\"").arg(label.text), text, background);
+}
+
+int Contrast(const QStringList& args) {
+  const std::optional<Options> options = ParseCheck(args);
+  if (!options) return 2;
+  QImage shot(options->shot);
+  if (shot.isNull()) {
+    Fail(QStringLiteral("cannot read the screenshot %1").arg(options->shot));
+    return 2;
+  }
+  shot = shot.convertToFormat(QImage::Format_RGB32);
+  bool ok = true;
+  if (options->history) ok = MeasurePlot(shot, *options) && ok;
+  for (const auto& label : options->labels) ok = MeasureLabel(shot, *options, label) && ok;
+  if (!ok) Fail(QStringLiteral("a contrast ratio is below %1 : 1").arg(kMinimumContrast));
+  return ok ? 0 : 1;
+}
+
 int Centre(const QStringList& args) {
   if (args.size() != 4) return 2;
   double v[4];
@@ -439,6 +580,7 @@ int main(int argc, char* argv[]) {
   int status = 2;
   if (command == QLatin1String("centre")) status = Centre(args);
   if (command == QLatin1String("check")) status = Check(args);
+  if (command == QLatin1String("contrast")) status = Contrast(args);
   if (status == 2) Fail(QStringLiteral("bad arguments; see the comment at the top of e2e_checker.cpp"));
   return status;
 }

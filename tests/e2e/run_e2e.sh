@@ -294,3 +294,146 @@ app_pid=
 [ "$status" -eq 0 ] || fail "the program ended with status $status after its window was closed (pid $pid; output below)
 $(cat "$work/app.log")"
 echo "ok: closed, status 0"
+
+# --- Starting the program again, closing it, and measuring contrast: the
+# steps of the runs below, each of which starts the program with its own
+# environment.
+
+# Starts the program with extra environment assignments ("NAME=value"), waits
+# for its window to be shown maximized, and sets window and the client area.
+launch() {
+  env "$@" "$app" >"$work/app.log" 2>&1 &
+  app_pid=$!
+  window=
+  local until id
+  until=$(deadline_in 20)
+  while [ -z "$window" ]; do
+    app_alive
+    before "$until" || fail "no window titled Form1 within 20 s (started with $*)"
+    for id in $(timeout 5 xdotool search --name '^Form1$' 2>/dev/null); do
+      if timeout 5 xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then window=$id; fi
+    done
+    [ -n "$window" ] || sleep 0.05
+  done
+  until=$(deadline_in 10)
+  while ! maximized; do
+    app_alive
+    before "$until" || fail "the window started with $* is not maximized"
+    sleep 0.05
+  done
+  echo "window $window started with $*: client area ${client_w}x${client_h} at ($client_x, $client_y)"
+}
+
+# Closes the window with alt+F4; the program must end within 5 s, status 0.
+close_window() {
+  timeout 10 xdotool windowactivate --sync "$window" key alt+F4 || fail "xdotool could not send alt+F4"
+  local until status pid
+  until=$(deadline_in 5)
+  while kill -0 "$app_pid" 2>/dev/null; do
+    before "$until" || fail "the program was still running 5 s after its window was closed"
+    sleep 0.05
+  done
+  wait "$app_pid"
+  status=$?
+  pid=$app_pid
+  app_pid=
+  [ "$status" -eq 0 ] || fail "the program ended with status $status after its window was closed (pid $pid; output below)
+$(cat "$work/app.log")"
+  echo "ok: closed, status 0"
+}
+
+# Every label that shows a caption, placed in twips with its font size: the
+# static captions, the blue and red scale labels and the title.
+mapfile -t all_captions < <(printf '%s\n' \
+  --label 12360 240 8.25 "Passa velta tipo:" --label 12600 1560 8.25 f1 --label 14280 1560 8.25 f2 \
+  --label 14280 2160 8.25 R --label 10680 2640 8.25 "L 1( Hy)" --label 10680 3045 8.25 "L2(Hy)" \
+  --label 10680 3435 8.25 "C1 (F)" --label 10680 3840 8.25 "C2 (F)" --label 11880 4560 8.25 Fmax \
+  --label 13920 4440 8.25 passo --label 9240 120 9.75 "Att. 0dB" --label 9240 6240 8.25 "Att. -40 dB" \
+  --label 10080 120 8.25 "Fase 20°/div." --label 10320 6240 8.25 "Fase 0°" --label 8760 6480 9.75 Freq.max \
+  --label 120 6840 18 "Filtri passa velta tipo  Butterworth / Chebyschev.")
+
+# Measures on a fresh screenshot the contrast of the plot's colours against
+# its background and of each label's text against its own background (WCAG 2
+# ratios, at least 3 : 1), and prints the figures.
+contrast() {
+  local name=$1
+  shift
+  step=$((step + 1))
+  local shot
+  shot="$work/$(printf '%02d' "$step")-$name.ppm"
+  app_alive
+  timeout 10 import -silent -window root "ppm:$shot" || fail "no screenshot for the contrast \"$name\""
+  echo "contrast ($name):"
+  timeout 10 "$checker" contrast "$shot" "$client_x" "$client_y" "$@" >"$work/contrast.log" 2>&1
+  local status=$?
+  sed 's/^/  /' "$work/contrast.log"
+  [ "$status" -eq 0 ] || fail "a contrast below 3 : 1 in \"$name\"" "$shot"
+  echo "ok: contrast $name"
+}
+
+# --- A dark colour scheme: GTK's dark Adwaita theme, which Qt's GTK platform
+# theme turns into a dark palette (window background 50, 50, 50). The window
+# keeps its light colours, so the screen must show what the default desktop
+# shows, with the same contrast. The theme also brings GTK's default font,
+# which Label16 uses; the checker runs under the same theme, so it renders
+# the expected caption with that font too.
+if ! dpkg-query -W -f='${Status}' qt6-gtk-platformtheme 2>/dev/null | grep -q 'install ok installed'; then
+  fail "qt6-gtk-platformtheme is missing (scripts/setup.sh installs it)"
+fi
+export GTK_THEME=Adwaita:dark QT_QPA_PLATFORMTHEME=gtk3
+launch QT_LOGGING_RULES=qt.core.library=true
+grep -q 'libqgtk3.so" loaded library' "$work/app.log" ||
+  fail "the program did not load Qt's GTK platform theme, so the dark scheme was not tried"
+expect dark-shown --plot grid "${captions[@]}"
+enter 1000 11400 1440 975 375
+enter 2000 13080 1440 975 375
+enter 50 13080 2040 975 375
+enter 5000 10920 4440 975 375
+enter 1 12840 4440 975 375
+click 13200 5520 1575 615
+click 13200 6720 1575 615
+both_curves="grid,amplitude:$butterworth,phase:$butterworth"
+expect dark-phase --plot "$both_curves" "${worked[@]}" "${fmax_echo[@]}"
+contrast dark --plot "$both_curves" "${all_captions[@]}" "${worked[@]}" "${fmax_echo[@]}"
+close_window
+unset GTK_THEME QT_QPA_PLATFORMTHEME
+
+# --- The same window on the default desktop, for the contrast figures beside
+# the dark ones.
+launch
+enter 1000 11400 1440 975 375
+enter 2000 13080 1440 975 375
+enter 50 13080 2040 975 375
+enter 5000 10920 4440 975 375
+enter 1 12840 4440 975 375
+click 13200 5520 1575 615
+click 13200 6720 1575 615
+expect default-phase --plot "$both_curves" "${worked[@]}" "${fmax_echo[@]}"
+contrast default --plot "$both_curves" "${all_captions[@]}" "${worked[@]}" "${fmax_echo[@]}"
+close_window
+
+# --- What a screen reader reads: the accessibility tree through the AT-SPI
+# bus, in a D-Bus session of its own. atspi_tree.py starts the program with
+# its accessibility bridge on, prints the tree and checks the names and
+# label relations; it ends the program itself, and the pid it leaves is
+# stopped on the way out whatever happens.
+python=/usr/bin/python3
+[ -x "$python" ] || python=python3
+command -v dbus-run-session >/dev/null || fail "dbus-run-session is missing (scripts/setup.sh installs dbus)"
+"$python" -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is missing (scripts/setup.sh installs it)"
+# A GTK program run earlier on this display (the dark theme's run) may have
+# left the address of its own accessibility bus on the root window, where the
+# client would look first; without it, the client and the program both ask
+# this session for its bus.
+timeout 5 xprop -root -remove AT_SPI_BUS 2>/dev/null
+timeout -k 5 60 dbus-run-session -- "$python" "$here/atspi_tree.py" "$app" 20 "$work/atspi.pid" >"$work/atspi.log" 2>&1
+atspi_status=$?
+atspi_pid=$(cat "$work/atspi.pid" 2>/dev/null || true)
+if [ -n "$atspi_pid" ] && kill -0 "$atspi_pid" 2>/dev/null; then
+  echo "the program read through AT-SPI was still running; stopping it"
+  kill -KILL "$atspi_pid" 2>/dev/null
+fi
+echo "accessibility tree read through AT-SPI:"
+grep -v -e '^dbus-daemon' -e 'SpiRegistry daemon' -e '^X connection' "$work/atspi.log" | sed 's/^/  /'
+[ "$atspi_status" -eq 0 ] || { cp "$work/atspi.log" "$work/app.log"; fail "the accessibility tree read through AT-SPI is not as expected (status $atspi_status)"; }
+echo "ok: accessibility tree"
