@@ -408,8 +408,8 @@ QString PlotColourName(QRgb colour) {
 // against the commonest colour of the pixels nothing was drawn on.
 bool MeasurePlot(const QImage& shot, const Options& options) {
   const double pixelsPerTwip = PixelsPerTwip();
-  const int width = bandpass::TwipsToPixels(bandpass::kPlotWidth, pixelsPerTwip) + 1;
-  const int height = bandpass::TwipsToPixels(bandpass::kPlotHeight, pixelsPerTwip) + 1;
+  const int width = Pixels(bandpass::kPlotWidth, pixelsPerTwip) + 1;
+  const int height = Pixels(bandpass::kPlotHeight, pixelsPerTwip) + 1;
   const auto pixels = ReplayPlot(*options.history, pixelsPerTwip, width, height);
   if (!pixels) return false;
   if (options.originX + width > shot.width() || options.originY + height > shot.height()) {
@@ -458,8 +458,8 @@ bool MeasureLabel(const QImage& shot, const Options& options, const Options::Lab
     font.setWeight(QFont::Bold);
   }
   const QFontMetrics metrics(font);
-  const QRect box(options.originX + bandpass::TwipsToPixels(label.left, pixelsPerTwip),
-                  options.originY + bandpass::TwipsToPixels(label.top, pixelsPerTwip),
+  const QRect box(options.originX + Pixels(label.left, pixelsPerTwip),
+                  options.originY + Pixels(label.top, pixelsPerTwip),
                   metrics.horizontalAdvance(label.text), metrics.height());
   if (box.isEmpty() || !shot.rect().contains(box)) {
     Fail(QStringLiteral("label \"%1\" does not fit the screenshot").arg(label.text));
