@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -148,6 +149,7 @@ class LongClickTest : public ::testing::Test {
 };
 
 struct ClickRow {
+  const char* name;
   const char* button;
   const char* fMax;
   const char* step;
@@ -179,11 +181,14 @@ TEST_P(LongClickRows, PaintsAsItGoesUnderTheBusyPointerWhenLong) {
 
 INSTANTIATE_TEST_SUITE_P(
     Clicks, LongClickRows,
-    ::testing::Values(ClickRow{"Command1", "1000001", "1", true},   // "Ampiezza", one point over a million
-                      ClickRow{"Command1", "1000000", "1", false},  // the benchmark's million points
-                      ClickRow{"Command1", "500001", "0.5", true},  // the step counts, not fMax
-                      ClickRow{"Command2", "1000001", "1000", true},  // "Fase " steps by 1 whatever Text4 holds
-                      ClickRow{"Command2", "1000000", "", false}));
+    ::testing::Values(ClickRow{"AmpiezzaOneOverAMillion", "Command1", "1000001", "1", true},
+                      ClickRow{"AmpiezzaTheBenchmarksMillion", "Command1", "1000000", "1", false},
+                      // The number of points counts, not fMax.
+                      ClickRow{"AmpiezzaHalfSteps", "Command1", "500001", "0.5", true},
+                      // "Fase " steps by 1 whatever Text4 holds.
+                      ClickRow{"FaseOneOverAMillion", "Command2", "1000001", "1000", true},
+                      ClickRow{"FaseAMillion", "Command2", "1000000", "", false}),
+    [](const ::testing::TestParamInfo<ClickRow>& info) { return std::string(info.param.name); });
 
 // The paints during a click show the surface and draw no grid, even when the
 // system asked for a repaint just before the click: that repaint draws the
