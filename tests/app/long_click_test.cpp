@@ -156,6 +156,8 @@ struct ClickRow {
   bool longSweep;
 };
 
+std::string RowName(const ::testing::TestParamInfo<ClickRow>& row) { return row.param.name; }
+
 class LongClickRows : public LongClickTest, public ::testing::WithParamInterface<ClickRow> {};
 
 // The window is painted again and again while the sweep draws, under the busy
@@ -188,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // "Fase " steps by 1 whatever Text4 holds.
                       ClickRow{"FaseOneOverAMillion", "Command2", "1000001", "1000", true},
                       ClickRow{"FaseAMillion", "Command2", "1000000", "", false}),
-    [](const ::testing::TestParamInfo<ClickRow>& info) { return std::string(info.param.name); });
+    RowName);
 
 // The paints during a click show the surface and draw no grid, even when the
 // system asked for a repaint just before the click: that repaint draws the
