@@ -31,8 +31,8 @@ class Form1 : public QWidget {
   const QImage& SurfaceImage() const { return surface_.Image(); }
   double SurfacePixelsPerTwip() const { return surface_.PixelsPerTwip(); }
 
-  // While a plot click draws, the window shows what it has drawn at least
-  // this often; 100 ms unless a test shortens it.
+  // While a plot click draws, the window shows what it has drawn each time
+  // this much drawing time has passed: 100 ms unless a test shortens it.
   void SetProgressInterval(std::chrono::nanoseconds interval) { progressInterval_ = interval; }
 
  protected:

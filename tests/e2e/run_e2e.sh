@@ -281,13 +281,14 @@ expect reset --plot grid --design-labels "$chebyschev"
 # done it reaches the right edge. Each screenshot is polled until it shows the
 # state; the first one must come before the sweep ends.
 long_click() {
-  local first last columns edge until shot
+  local first last columns edge until shot start
   enter 50000000 10920 4440 975 375  # Text3, Fmax
   enter 1 12840 4440 975 375         # Text4, step
   click 13200 5520 1575 615          # Command1, "Ampiezza"
+  start=$(now)
   step=$((step + 1))
   shot="$work/$(printf '%02d' "$step")-long-click-midway.ppm"
-  until=$(deadline_in 60)
+  until=$(deadline_in 30)
   while true; do
     app_alive
     timeout 10 import -silent -window root "ppm:$shot" || fail "import could not take a screenshot"
@@ -298,23 +299,23 @@ long_click() {
     # The whole curve before any screenshot showed part of it: the sweep was
     # not seen growing.
     ((last == edge)) && fail "no screenshot showed the curve growing: the first with blue points shows columns $first to $last of 0 to $edge" "$shot"
-    before "$until" || fail "no blue curve grew in the plot within 60 s (columns $first to $last)" "$shot"
+    before "$until" || fail "no blue curve grew in the plot within 30 s (columns $first to $last)" "$shot"
     sleep 0.05
   done
-  echo "ok: long-click-midway (the curve covers plot columns 0 to $last of 0 to $edge)"
+  echo "ok: long-click-midway (after $((($(now) - start) / 1000000)) ms the curve covers plot columns 0 to $last of 0 to $edge)"
   step=$((step + 1))
   shot="$work/$(printf '%02d' "$step")-long-click-done.ppm"
-  until=$(deadline_in 120)
+  until=$(deadline_in 90)
   while true; do
     app_alive
     timeout 10 import -silent -window root "ppm:$shot" || fail "import could not take a screenshot"
     read -r first last columns edge < <(timeout 10 "$checker" reach "$shot" "$client_x" "$client_y") ||
       fail "e2e_checker reach $shot"
     ((first == 0 && last == edge && columns == edge + 1)) && break
-    before "$until" || fail "the long sweep did not reach the right edge within 120 s (columns $first to $last)" "$shot"
+    before "$until" || fail "the long sweep did not reach the right edge within 90 s (columns $first to $last)" "$shot"
     sleep 0.2
   done
-  echo "ok: long-click-done (the curve covers plot columns 0 to $edge)"
+  echo "ok: long-click-done (after $((($(now) - start) / 1000000)) ms the curve covers plot columns 0 to $edge)"
 }
 long_click
 
