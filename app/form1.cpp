@@ -16,12 +16,14 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRectF>
 #include <QScreen>
 #include <QStyleHints>
 #include <QWindow>
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "app/control_table.h"
@@ -178,6 +180,39 @@ QWidget* CreateControl(const ControlLayout& entry, QWidget* parent) {
   return nullptr;
 }
 
+// A sweep of more points than this is long: it takes a good fraction of a
+// second or more, so the pointer shows the program busy. The million points
+// of the benchmark click are a short sweep.
+constexpr double kLongSweepPoints = 1e6;
+
+bool IsLongSweep(const FilterInputs& inputs) {
+  return PlannedSweepPoints(inputs.fMax, inputs.step) > kLongSweepPoints &&
+         !IsBeyondReach(inputs.fMax, inputs.step);  // such a sweep draws nothing
+}
+
+// For as long as a plot click draws: the surface shows its progress on the
+// window, and for a long sweep the busy pointer is up over the application.
+// Both end when the handler returns, however it returns.
+class DrawingInProgress {
+ public:
+  DrawingInProgress(WindowSurface& surface, std::chrono::nanoseconds interval, WindowSurface::ShowFunction show,
+                    bool longSweep)
+      : surface_(surface), busy_(longSweep) {
+    if (busy_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    surface_.StartShowing(interval, std::move(show));
+  }
+  ~DrawingInProgress() {
+    surface_.StopShowing();
+    if (busy_) QGuiApplication::restoreOverrideCursor();
+  }
+  DrawingInProgress(const DrawingInProgress&) = delete;
+  DrawingInProgress& operator=(const DrawingInProgress&) = delete;
+
+ private:
+  WindowSurface& surface_;
+  bool busy_;
+};
+
 }  // namespace
 
 Form1::Form1() {
@@ -305,7 +340,9 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Form1::paintEvent(QPaintEvent*) {
-  if (systemRepaint_) {
+  // A paint that shows a click's progress leaves a repaint the system asked
+  // for to the paint after the click, as if the click had not been seen.
+  if (systemRepaint_ && !showingProgress_) {
     systemRepaint_ = false;
     Form_Paint();
   }
@@ -314,6 +351,18 @@ void Form1::paintEvent(QPaintEvent*) {
 }
 
 void Form1::Form_Paint() { DrawGrid(surface_); }
+
+void Form1::ShowProgress(const QRect& devicePixels) {
+  const qreal ratio = surface_.Image().devicePixelRatio();
+  const QRect area = QRectF(devicePixels.x() / ratio, devicePixels.y() / ratio, devicePixels.width() / ratio,
+                            devicePixels.height() / ratio)
+                         .toAlignedRect();
+  // Painted here and now, not posted: no event is handled until the click
+  // returns.
+  showingProgress_ = true;
+  repaint(area);
+  showingProgress_ = false;
+}
 
 // --- The buttons.
 
@@ -327,6 +376,8 @@ void Form1::Command1_Click() {
   const auto design = DesignFromFields(PlotButton::Amplitude);
   if (!design) return;
   ShowComponentValues(design->components);
+  const DrawingInProgress drawing(surface_, progressInterval_, [this](const QRect& r) { ShowProgress(r); },
+                                  IsLongSweep(design->inputs));
   DrawGrid(surface_);
   AmplitudeSweep(*design, surface_);
   update();
@@ -335,6 +386,8 @@ void Form1::Command1_Click() {
 void Form1::Command2_Click() {
   const auto design = DesignFromFields(PlotButton::Phase);
   if (!design) return;
+  const DrawingInProgress drawing(surface_, progressInterval_, [this](const QRect& r) { ShowProgress(r); },
+                                  IsLongSweep(design->inputs));
   PhaseSweep(*design, surface_);
   update();
 }

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <chrono>
+
 #include "app/window_surface.h"
 #include "design/filter_design.h"
 
@@ -29,6 +31,10 @@ class Form1 : public QWidget {
   // What the plot surface holds, in device pixels.
   const QImage& SurfaceImage() const { return surface_.Image(); }
   double SurfacePixelsPerTwip() const { return surface_.PixelsPerTwip(); }
+
+  // While a plot click draws, the window shows what it has drawn each time
+  // this much drawing time has passed: 100 ms unless a test shortens it.
+  void SetProgressInterval(std::chrono::nanoseconds interval) { progressInterval_ = interval; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -57,6 +63,10 @@ class Form1 : public QWidget {
   void ShowComponentValues(const ComponentValues& values);
   void SetNumberCaption(QLabel* label, double value);
 
+  // Paints the part of the window over the surface's `devicePixels` at once,
+  // while a click is still drawing.
+  void ShowProgress(const QRect& devicePixels);
+
   QLineEdit* text1_ = nullptr;
   QLineEdit* text2_ = nullptr;
   QLineEdit* text3_ = nullptr;
@@ -74,6 +84,9 @@ class Form1 : public QWidget {
   // display, resize, restore); the next paint then draws the grid. The
   // program's own drawing only asks for the surface to be shown.
   bool systemRepaint_ = true;
+  // Set while ShowProgress paints: such a paint never draws the grid.
+  bool showingProgress_ = false;
+  std::chrono::nanoseconds progressInterval_ = std::chrono::milliseconds(100);
 };
 
 }  // namespace bandpass

@@ -4,7 +4,9 @@
 
 #include "app/window_surface.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QPainter>
 #include <QPen>
@@ -40,9 +42,16 @@ void WindowSurface::Cover(QSize devicePixels, double pixelsPerTwip, qreal device
   bytesPerLine_ = image_.bytesPerLine();
 }
 
-void WindowSurface::ClearSurface() { image_.fill(background_); }
+void WindowSurface::ClearSurface() {
+  image_.fill(background_);
+  if (!image_.isNull()) Changed(0, 0, image_.width() - 1, image_.height() - 1);
+}
 
 void WindowSurface::PlotPoint(float x, float y, std::uint32_t colour) {
+  // The clock is read once in many points, so a point costs a count here.
+  if (--pointsToLook_ == 0) [[unlikely]] {
+    Look();
+  }
   int px = 0;
   int py = 0;
   if (!TwipsToPixel(x, pixelsPerTwip_, image_.width(), px) ||
@@ -50,6 +59,35 @@ void WindowSurface::PlotPoint(float x, float y, std::uint32_t colour) {
     return;  // outside the client area: not visible
   }
   reinterpret_cast<QRgb*>(bits_ + py * bytesPerLine_)[px] = ToRgb(colour);
+  Changed(px, py, px, py);
+}
+
+void WindowSurface::StartShowing(std::chrono::nanoseconds interval, ShowFunction show) {
+  show_ = std::move(show);
+  interval_ = interval;
+  due_ = std::chrono::steady_clock::now() + interval_;
+  pointsToLook_ = kPointsPerLook;
+  ForgetChanged();  // what was drawn before has been shown, or will be
+}
+
+void WindowSurface::StopShowing() { show_ = nullptr; }
+
+void WindowSurface::ForgetChanged() {
+  changedLeft_ = INT_MAX;
+  changedTop_ = INT_MAX;
+  changedRight_ = INT_MIN;
+  changedBottom_ = INT_MIN;
+}
+
+void WindowSurface::Look() {
+  pointsToLook_ = kPointsPerLook;
+  if (!show_ || std::chrono::steady_clock::now() < due_) return;
+  if (changedLeft_ <= changedRight_) {
+    const QRect changed(QPoint(changedLeft_, changedTop_), QPoint(changedRight_, changedBottom_));
+    ForgetChanged();
+    show_(changed);
+  }
+  due_ = std::chrono::steady_clock::now() + interval_;
 }
 
 void WindowSurface::PlotLine(float x1, float y1, float x2, float y2, std::uint32_t colour) {
@@ -67,7 +105,16 @@ void WindowSurface::PlotLine(float x1, float y1, float x2, float y2, std::uint32
   // The painter works in device pixels here: one pixel wide, whatever the ratio.
   painter.scale(1.0 / image_.devicePixelRatio(), 1.0 / image_.devicePixelRatio());
   painter.setPen(QPen(QColor::fromRgb(ToRgb(colour)), 1.0, Qt::SolidLine, Qt::SquareCap));
-  painter.drawLine(QPointF(nearest(ends[0]), nearest(ends[1])), QPointF(nearest(ends[2]), nearest(ends[3])));
+  const QPointF from(nearest(ends[0]), nearest(ends[1]));
+  const QPointF to(nearest(ends[2]), nearest(ends[3]));
+  painter.drawLine(from, to);
+  // What the line may have touched, a pixel round its ends, within the image.
+  // The ends are at most 2^20 pixels out, so they convert to int safely.
+  const int left = std::max(static_cast<int>(std::min(from.x(), to.x())) - 1, 0);
+  const int top = std::max(static_cast<int>(std::min(from.y(), to.y())) - 1, 0);
+  const int right = std::min(static_cast<int>(std::max(from.x(), to.x())) + 1, image_.width() - 1);
+  const int bottom = std::min(static_cast<int>(std::max(from.y(), to.y())) + 1, image_.height() - 1);
+  if (left <= right && top <= bottom) Changed(left, top, right, bottom);
 }
 
 }  // namespace bandpass

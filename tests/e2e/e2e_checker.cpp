@@ -12,6 +12,12 @@
 //   e2e_checker selftest
 //       Checks the checker's own twips-to-pixels conversion (which every
 //       command checks first) and nothing else.
+//   e2e_checker reach SHOT ORIGIN_X ORIGIN_Y
+//       Prints how far the blue amplitude curve reaches across the plot area
+//       of a screenshot, in plot columns relative to the client area: "FIRST
+//       LAST COLUMNS EDGE", the first and last columns holding a blue pixel
+//       (-1 when there is none), how many columns hold one, and the column of
+//       the plot's right edge.
 //   e2e_checker check SHOT ORIGIN_X ORIGIN_Y [--plot HISTORY]
 //                     [--label LEFT TOP POINTS TEXT]... [--design-labels DESIGN]
 //       SHOT is a screenshot of the whole screen (any format QImage reads),
@@ -495,6 +501,41 @@ int Contrast(const QStringList& args) {
   return ok ? 0 : 1;
 }
 
+int Reach(const QStringList& args) {
+  if (args.size() != 3) return 2;
+  bool okX = false;
+  bool okY = false;
+  const int originX = args[1].toInt(&okX);
+  const int originY = args[2].toInt(&okY);
+  if (!okX || !okY) return 2;
+  QImage shot(args[0]);
+  if (shot.isNull()) {
+    Fail(QStringLiteral("cannot read the screenshot %1").arg(args[0]));
+    return 2;
+  }
+  shot = shot.convertToFormat(QImage::Format_RGB32);
+  const int edge = Pixels(bandpass::kPlotWidth, PixelsPerTwip());
+  const int height = Pixels(bandpass::kPlotHeight, PixelsPerTwip()) + 1;
+  if (originX < 0 || originY < 0 || originX + edge >= shot.width() || originY + height > shot.height()) {
+    Fail(QStringLiteral("the plot area does not fit the screenshot"));
+    return 2;
+  }
+  const QRgb blue = ToQRgb(bandpass::kAmplitudeColour);
+  int first = -1;
+  int last = -1;
+  int columns = 0;
+  for (int x = 0; x <= edge; ++x) {
+    bool found = false;
+    for (int y = 0; y < height && !found; ++y) found = (shot.pixel(originX + x, originY + y) | 0xFF000000u) == blue;
+    if (!found) continue;
+    if (first < 0) first = x;
+    last = x;
+    ++columns;
+  }
+  std::printf("%d %d %d %d\n", first, last, columns, edge);
+  return 0;
+}
+
 int Centre(const QStringList& args) {
   if (args.size() != 4) return 2;
   double v[4];
@@ -581,6 +622,7 @@ int main(int argc, char* argv[]) {
   if (command == QLatin1String("centre")) status = Centre(args);
   if (command == QLatin1String("check")) status = Check(args);
   if (command == QLatin1String("contrast")) status = Contrast(args);
+  if (command == QLatin1String("reach")) status = Reach(args);
   if (status == 2) Fail(QStringLiteral("bad arguments; see the comment at the top of e2e_checker.cpp"));
   return status;
 }

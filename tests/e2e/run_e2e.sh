@@ -279,6 +279,51 @@ expect chebyschev-phase --plot "$history,phase:$chebyschev" --design-labels "$ch
 click 13320 8040 1575 615  # Command3, "Reset": the grid alone, the labels kept
 expect reset --plot grid --design-labels "$chebyschev"
 
+# A long click: "Ampiezza" with Fmax 5e7 and a step of 1 computes fifty
+# million points, which takes seconds. The window shows the curve as the sweep
+# draws it: a screenshot taken meanwhile shows it from the left edge of the
+# plot to a column short of the right end, without gaps, and once the sweep is
+# done it reaches the right edge. Each screenshot is polled until it shows the
+# state; the first one must come before the sweep ends.
+long_click() {
+  local first last columns edge until shot start
+  enter 50000000 10920 4440 975 375  # Text3, Fmax
+  enter 1 12840 4440 975 375         # Text4, step
+  click 13200 5520 1575 615          # Command1, "Ampiezza"
+  start=$(now)
+  step=$((step + 1))
+  shot="$work/$(printf '%02d' "$step")-long-click-midway.ppm"
+  until=$(deadline_in 30)
+  while true; do
+    app_alive
+    timeout 10 import -silent -window root "ppm:$shot" || fail "import could not take a screenshot"
+    read -r first last columns edge < <(timeout 10 "$checker" reach "$shot" "$client_x" "$client_y") ||
+      fail "e2e_checker reach $shot"
+    # Part of the curve, from the left edge, but not all of it.
+    if ((first == 0 && last >= 0 && columns == last + 1 && last < edge - 20)); then break; fi
+    # The whole curve before any screenshot showed part of it: the sweep was
+    # not seen growing.
+    ((last == edge)) && fail "no screenshot showed the curve growing: the first with blue points shows columns $first to $last of 0 to $edge" "$shot"
+    before "$until" || fail "no blue curve grew in the plot within 30 s (columns $first to $last)" "$shot"
+    sleep 0.05
+  done
+  echo "ok: long-click-midway (after $((($(now) - start) / 1000000)) ms the curve covers plot columns 0 to $last of 0 to $edge)"
+  step=$((step + 1))
+  shot="$work/$(printf '%02d' "$step")-long-click-done.ppm"
+  until=$(deadline_in 90)
+  while true; do
+    app_alive
+    timeout 10 import -silent -window root "ppm:$shot" || fail "import could not take a screenshot"
+    read -r first last columns edge < <(timeout 10 "$checker" reach "$shot" "$client_x" "$client_y") ||
+      fail "e2e_checker reach $shot"
+    ((first == 0 && last == edge && columns == edge + 1)) && break
+    before "$until" || fail "the long sweep did not reach the right edge within 90 s (columns $first to $last)" "$shot"
+    sleep 0.2
+  done
+  echo "ok: long-click-done (after $((($(now) - start) / 1000000)) ms the curve covers plot columns 0 to $edge)"
+}
+long_click
+
 # --- Closing: alt+F4 through openbox asks the window to close, as its close
 # button does; the program must then end at once, successfully.
 timeout 10 xdotool windowactivate --sync "$window" key alt+F4 || fail "xdotool could not send alt+F4"
