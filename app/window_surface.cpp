@@ -26,6 +26,10 @@ void WindowSurface::Cover(QSize devicePixels, double pixelsPerTwip, qreal device
                           QColor background) {
   pixelsPerTwip_ = pixelsPerTwip;
   background_ = background.rgb();
+  // What is drawn is in device pixels of the old ratio: on a screen of another
+  // ratio it would show at the wrong scale, so the surface starts blank, as
+  // when the system erases the window, and the next repaint draws the grid.
+  if (!image_.isNull() && image_.devicePixelRatio() != devicePixelRatio) image_ = QImage();
   const QSize needed = devicePixels.expandedTo(image_.size());
   if (needed != image_.size()) {
     QImage grown(needed, QImage::Format_RGB32);

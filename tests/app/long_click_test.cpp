@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,22 @@ WindowSurface SmallSurface() {
   WindowSurface surface;
   surface.Cover(QSize(100, 100), 1.0, 1.0, Qt::white);
   return surface;
+}
+
+// Moving to a screen of another pixel ratio must not leave the old drawing
+// at the wrong scale; growing at the same ratio keeps it.
+TEST(WindowSurfaceCover, KeepsTheDrawingOnlyAtTheSameRatio) {
+  WindowSurface surface = SmallSurface();
+  surface.PlotPoint(10, 10, 0);
+  surface.Cover(QSize(150, 120), 1.0, 1.0, Qt::white);
+  EXPECT_EQ(surface.Image().size(), QSize(150, 120));
+  EXPECT_EQ(surface.Image().pixel(10, 10), qRgb(0, 0, 0));
+  surface.Cover(QSize(300, 240), 2.0, 2.0, Qt::white);
+  EXPECT_EQ(surface.Image().size(), QSize(300, 240));
+  EXPECT_EQ(surface.Image().devicePixelRatio(), 2.0);
+  EXPECT_EQ(surface.Image().pixel(10, 10), qRgb(255, 255, 255));
+  surface.PlotPoint(10, 10, 0);
+  EXPECT_EQ(surface.Image().pixel(20, 20), qRgb(0, 0, 0));
 }
 
 TEST(WindowSurfaceProgress, ShowsTheRectangleDrawnSinceItLastShowed) {
@@ -157,6 +174,9 @@ struct ClickRow {
 };
 
 std::string RowName(const ::testing::TestParamInfo<ClickRow>& row) { return row.param.name; }
+
+// Names the row in test listings instead of dumping its bytes.
+void PrintTo(const ClickRow& row, std::ostream* out) { *out << row.name; }
 
 class LongClickRows : public LongClickTest, public ::testing::WithParamInterface<ClickRow> {};
 
