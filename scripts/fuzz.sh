@@ -15,7 +15,7 @@ seconds="${1:-60}"
 werror=OFF
 if [ -n "${CI:-}" ]; then werror=ON; fi
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++-14 -DBANDPASS_FUZZ=ON -DBANDPASS_WERROR="$werror" \
+  -DCMAKE_CXX_COMPILER=clang++ -DBANDPASS_FUZZ=ON -DBANDPASS_WERROR="$werror" \
   -DBANDPASS_SANITIZE=OFF -DBANDPASS_BUILD_APP=OFF -DBANDPASS_BUILD_BENCH=OFF -DBUILD_TESTING=OFF
 cmake --build build-fuzz
 mkdir -p build-fuzz/artifacts

@@ -16,8 +16,9 @@ packages=(
   fonts-liberation fonts-dejavu-core
   locales
   xvfb openbox xdotool x11-utils x11-apps imagemagick
-  clang-14 libclang-rt-14-dev
+  clang libclang-rt-dev
   desktop-file-utils dpkg-dev file
+  git reuse lintian appstream
 )
 
 missing=()
