@@ -9,6 +9,7 @@
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.bandpass.bandpass"));
   QIcon icon;
   for (const char* size : {"16x16", "32x32", "48x48", "256x256"}) {
     icon.addFile(QStringLiteral(":/icons/%1/apps/bandpass.png").arg(QLatin1String(size)));
