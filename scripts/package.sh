@@ -56,8 +56,8 @@ appstreamcli validate --pedantic --no-net "$work/usr/share/metainfo/$app_id.meta
 maintainer=$(dpkg-deb --field "$deb" Maintainer)
 default=$(sed -n 's/^BANDPASS_MAINTAINER_DEFAULT:INTERNAL=//p' "$build/CMakeCache.txt")
 echo "== lintian --pedantic"
-tags=$(lintian --pedantic --fail-on none --tag-display-limit 0 "$deb" 2>/dev/null) ||
-  fail "lintian did not run"
+tags=$(lintian --pedantic --fail-on none --tag-display-limit 0 "$deb" 2>"$work/lintian.err") ||
+  fail "lintian did not run: $(cat "$work/lintian.err")"
 [ -z "$tags" ] || echo "$tags"
 unexpected=$tags
 if [ "$maintainer" = "$default" ]; then
