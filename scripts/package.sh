@@ -50,6 +50,18 @@ out=$(desktop-file-validate "$work/usr/share/applications/$app_id.desktop" 2>&1)
 appstreamcli validate --pedantic --no-net "$work/usr/share/metainfo/$app_id.metainfo.xml" ||
   fail "appstreamcli validate rejects the metainfo"
 
+# One version everywhere: the package's, the changelog's newest entry, the
+# metainfo's newest release and the manual page's footer.
+version=$(dpkg-deb --field "$deb" Version)
+zcat "$work/usr/share/doc/bandpass/changelog.gz" >"$work/changelog"
+got=$(dpkg-parsechangelog -l "$work/changelog" -S Version) || fail "changelog does not parse"
+[ "$got" = "$version" ] || fail "changelog's newest entry is $got, the package $version"
+got=$(grep -o -m 1 '<release version="[^"]*"' "$work/usr/share/metainfo/$app_id.metainfo.xml")
+[ "$got" = "<release version=\"$version\"" ] || fail "metainfo's newest release is $got, the package $version"
+zcat "$work/usr/share/man/man1/bandpass.1.gz" >"$work/bandpass.1"
+grep -q "^\.TH BANDPASS 1 \"[0-9-]*\" \"bandpass $version\" " "$work/bandpass.1" ||
+  fail "manual page is not for bandpass $version"
+
 # lintian's own verdict is ignored (--fail-on none); every tag it prints is
 # a failure, except remarks on the default maintainer address, which is a
 # placeholder for the packager to replace.
