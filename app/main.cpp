@@ -16,6 +16,7 @@ int main() {
   static char* arguments[] = {name, nullptr};
   static int count = 1;
   QApplication app(count, arguments);
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.bandpass.bandpass"));
   QIcon icon;
   for (const char* size : {"16x16", "32x32", "48x48", "256x256"}) {
     icon.addFile(QStringLiteral(":/icons/%1/apps/bandpass.png").arg(QLatin1String(size)));

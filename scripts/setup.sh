@@ -16,9 +16,10 @@ packages=(
   fonts-liberation fonts-dejavu-core
   locales
   xvfb openbox xdotool x11-utils x11-apps imagemagick
-  clang-14 libclang-rt-14-dev
+  clang libclang-rt-dev
   desktop-file-utils dpkg-dev file
   qt6-gtk-platformtheme at-spi2-core python3-pyatspi dbus
+  git reuse lintian appstream
 )
 
 missing=()

@@ -6,11 +6,14 @@
 
 # Installs the build tree into a scratch prefix and checks what a desktop
 # needs: the program, a valid desktop entry whose Exec and Icon name what was
-# installed, and the icon at every size, each PNG really that size.
-# Usage: install_test.sh <cmake> <build dir> <icon size>...
+# installed, the icon at every size, each PNG really that size, and valid
+# AppStream metainfo whose id names the desktop entry and which the program
+# gives to Qt as its desktop file name (Wayland compositors match the window
+# to the entry by it). Also the manual page, copyright file and changelog.
+# Usage: install_test.sh <cmake> <build dir> <app id> <icon size>...
 set -euo pipefail
-cmake=$1 build=$2
-shift 2
+cmake=$1 build=$2 app_id=$3
+shift 3
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 fail() { echo "install_test: $*" >&2; exit 1; }
@@ -23,7 +26,7 @@ bin=$prefix/bin/bandpass
 # back in the build tree) for libraries.
 if readelf -d "$bin" | grep -E 'RPATH|RUNPATH'; then fail "installed program has an RPATH"; fi
 
-desktop=$prefix/share/applications/bandpass.desktop
+desktop=$prefix/share/applications/$app_id.desktop
 [ -f "$desktop" ] || fail "desktop entry missing"
 out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
 [ -z "$out" ] || fail "desktop-file-validate complains: $out"
@@ -39,4 +42,18 @@ for n in "$@"; do
   got=$(identify -format '%m %wx%h' "$png")
   [ "$got" = "PNG ${n}x${n}" ] || fail "icon ${n}x${n} is $got"
 done
+metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
+[ -f "$metainfo" ] || fail "metainfo $app_id.metainfo.xml missing"
+out=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
+grep -qx "  <id>$app_id</id>" "$metainfo" || fail "metainfo id is not $app_id"
+grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
+  fail "metainfo does not launch $app_id.desktop"
+# QStringLiteral keeps the name in UTF-16.
+[ "$(strings -el "$bin" | grep -cx "$app_id")" -gt 0 ] || fail "the program does not set the desktop file name $app_id"
+
+gzip -t "$prefix/share/man/man1/bandpass.1.gz" || fail "manual page missing or not gzip"
+grep -q '^\.TH BANDPASS 1 ' <(zcat "$prefix/share/man/man1/bandpass.1.gz") || fail "manual page has no .TH for section 1"
+gzip -t "$prefix/share/doc/bandpass/changelog.gz" || fail "changelog missing or not gzip"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' \
+  "$prefix/share/doc/bandpass/copyright" || fail "copyright missing or not machine-readable"
 echo "install_test: OK"

@@ -117,6 +117,10 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING \
   QT_FONT_DPI QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE XAUTHORITY
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
+# No desktop portal either: Qt 6.8 (Debian 13) asks it over D-Bus for the
+# colour scheme and accent colour, which could change the pixels, and without
+# a session bus the unanswered request leaks, which fails the sanitizer run.
+export QT_NO_XDG_DESKTOP_PORTAL=1
 # Under the sanitizers, leaks inside system libraries are not the program's.
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp"
 

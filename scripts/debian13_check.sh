@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The bandpass developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+# Tries a bandpass repository on a fresh Debian 13 (trixie): makes a minimal
+# root with debootstrap (or reuses one made before), clones the repository's
+# committed state into it and, inside with chroot, runs the README's test
+# command with warnings as errors, a short fuzzing run, the Debian package
+# build with its lintian, AppStream and desktop-entry checks, and reuse lint.
+# Everything the build needs is installed inside by scripts/setup.sh.
+#
+# Usage (as root): scripts/debian13_check.sh [repository] [root]
+#   repository  the git repository to test (default: this one); its checked
+#               out branch is cloned, so commit first
+#   root        the Debian 13 root (default /var/tmp/bandpass-trixie); made
+#               with debootstrap when it does not hold a system yet
+# Environment: MIRROR overrides the Debian mirror (default: the first Debian
+# mirror in this machine's apt sources); FUZZ_SECONDS (default 10) is the
+# fuzzing time per target, 0 skips fuzzing; FULL_CI=1 runs .ci/run instead.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+repo="$(cd "${1:-$here}" && pwd)"
+root="${2:-/var/tmp/bandpass-trixie}"
+fuzz_seconds="${FUZZ_SECONDS:-10}"
+fail() { echo "debian13_check: $*" >&2; exit 1; }
+
+[ "$(id -u)" -eq 0 ] || fail "needs root (debootstrap, mount, chroot)"
+git -C "$repo" rev-parse --git-dir >/dev/null 2>&1 || fail "$repo is not a git repository"
+
+if [ -z "${MIRROR:-}" ]; then
+  # deb822 sources ("URIs: ...") or one-line sources ("deb [opts] URI suite ...").
+  MIRROR=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list \
+               /etc/apt/sources.list.d/*.sources 2>/dev/null |
+    sed -n -e 's/^URIs:[[:space:]]*\([^[:space:]]*\).*/\1/p' \
+           -e 's/^deb[[:space:]]\+\(\[[^]]*\][[:space:]]\+\)\?\([^[:space:]]*\).*/\2/p' |
+    grep -E '/debian/?$' | head -n 1 || true)
+  MIRROR=${MIRROR:-http://deb.debian.org/debian}
+fi
+
+if [ ! -f "$root/etc/debian_version" ]; then
+  command -v debootstrap >/dev/null || apt-get install -y -q --no-install-recommends debootstrap
+  echo "== debootstrap --variant=minbase trixie $root $MIRROR"
+  debootstrap --variant=minbase trixie "$root" "$MIRROR"
+else
+  echo "== reusing $root (Debian $(cat "$root/etc/debian_version"))"
+fi
+
+# /proc, /sys and /dev from the host; unmounted again on the way out, even
+# after a failure. Mounts left by an interrupted run are reused.
+mounted=()
+cleanup() {
+  local i
+  for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
+    umount "${mounted[i]}" 2>/dev/null || umount -l "${mounted[i]}" || true
+  done
+}
+trap cleanup EXIT
+for fs in proc sys dev dev/pts; do
+  mkdir -p "$root/$fs"
+  if ! mountpoint -q "$root/$fs"; then
+    mount --bind "/$fs" "$root/$fs"
+    mounted+=("$root/$fs")
+  fi
+done
+cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+
+in_root() {
+  chroot "$root" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
+}
+
+# git only: the repository arrives as a clone, and reuse lint asks git which
+# files belong to it. The rest is scripts/setup.sh's job.
+if ! in_root sh -c 'command -v git' >/dev/null; then
+  in_root apt-get update -q
+  in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends git ca-certificates
+fi
+
+work=/root/bandpass
+rm -rf "${root:?}$work"
+git clone -q --no-hardlinks "$repo" "$root$work"
+echo "== testing $(git -C "$repo" rev-parse --abbrev-ref HEAD) at $(git -C "$repo" rev-parse --short HEAD) in $root"
+
+if [ -n "${FULL_CI:-}" ]; then
+  in_root bash -c "cd $work && CI=true bash .ci/run"
+else
+  in_root bash -euo pipefail -c "
+    cd $work
+    export CI=true
+    echo '== bash scripts/test.sh'
+    bash scripts/test.sh
+    if [ $fuzz_seconds -gt 0 ]; then
+      echo '== bash scripts/fuzz.sh $fuzz_seconds'
+      bash scripts/fuzz.sh $fuzz_seconds
+    fi
+    echo '== bash scripts/package.sh build'
+    bash scripts/package.sh build
+    echo '== reuse lint'
+    reuse lint
+  "
+fi
+in_root sh -c '. /etc/os-release; echo "== versions in $PRETTY_NAME:"
+  g++ --version | head -n 1; clang++ --version | head -n 1; cmake --version | head -n 1
+  dpkg-query -W -f "\${Package} \${Version}\n" qt6-base-dev reuse lintian appstream desktop-file-utils'
+echo "debian13_check: OK"
