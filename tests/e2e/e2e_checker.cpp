@@ -485,15 +485,23 @@ bool MeasureLabel(const QImage& shot, const Options& options, const Options::Lab
   return ReportContrast(QStringLiteral("label \"%1\"").arg(label.text), text, background);
 }
 
+// The screenshot at `path` in 32-bit RGB; nothing, with the reason reported,
+// when it cannot be read.
+std::optional<QImage> LoadShot(const QString& path) {
+  const QImage shot(path);
+  if (shot.isNull()) {
+    Fail(QStringLiteral("cannot read the screenshot %1").arg(path));
+    return std::nullopt;
+  }
+  return shot.convertToFormat(QImage::Format_RGB32);
+}
+
 int Contrast(const QStringList& args) {
   const std::optional<Options> options = ParseCheck(args);
   if (!options) return 2;
-  QImage shot(options->shot);
-  if (shot.isNull()) {
-    Fail(QStringLiteral("cannot read the screenshot %1").arg(options->shot));
-    return 2;
-  }
-  shot = shot.convertToFormat(QImage::Format_RGB32);
+  const std::optional<QImage> loaded = LoadShot(options->shot);
+  if (!loaded) return 2;
+  const QImage& shot = *loaded;
   bool ok = true;
   if (options->history) ok = MeasurePlot(shot, *options) && ok;
   for (const auto& label : options->labels) ok = MeasureLabel(shot, *options, label) && ok;
@@ -508,12 +516,9 @@ int Reach(const QStringList& args) {
   const int originX = args[1].toInt(&okX);
   const int originY = args[2].toInt(&okY);
   if (!okX || !okY) return 2;
-  QImage shot(args[0]);
-  if (shot.isNull()) {
-    Fail(QStringLiteral("cannot read the screenshot %1").arg(args[0]));
-    return 2;
-  }
-  shot = shot.convertToFormat(QImage::Format_RGB32);
+  const std::optional<QImage> loaded = LoadShot(args[0]);
+  if (!loaded) return 2;
+  const QImage& shot = *loaded;
   const int edge = Pixels(bandpass::kPlotWidth, PixelsPerTwip());
   const int height = Pixels(bandpass::kPlotHeight, PixelsPerTwip()) + 1;
   if (originX < 0 || originY < 0 || originX + edge >= shot.width() || originY + height > shot.height()) {
@@ -592,12 +597,9 @@ std::optional<Options> ParseCheck(const QStringList& args) {
 int Check(const QStringList& args) {
   const std::optional<Options> options = ParseCheck(args);
   if (!options) return 2;
-  QImage shot(options->shot);
-  if (shot.isNull()) {
-    Fail(QStringLiteral("cannot read the screenshot %1").arg(options->shot));
-    return 2;
-  }
-  shot = shot.convertToFormat(QImage::Format_RGB32);
+  const std::optional<QImage> loaded = LoadShot(options->shot);
+  if (!loaded) return 2;
+  const QImage& shot = *loaded;
   const int plotWidth = Pixels(bandpass::kPlotWidth, PixelsPerTwip()) + 1;
   const QRgb background = Background(shot, options->originX, options->originY, plotWidth);
   bool ok = true;

@@ -137,25 +137,6 @@ read -r area_x area_y area_w area_h < <(xprop -root _NET_WORKAREA | sed 's/.*= *
 
 # --- The program and its window.
 
-# The program takes no command line, so the toolkit's own options must not
-# reach it either. Were they honoured, the style sheet would turn the
-# captions red, which the first check sees; -reverse (right to left) would
-# hardly show on this window, but goes the same way.
-printf 'QLabel { color: rgb(255, 0, 0); }\n' >"$work/red-captions.qss"
-"$app" -reverse -stylesheet "$work/red-captions.qss" >"$work/app.log" 2>&1 &
-app_pid=$!
-
-window=
-until=$(deadline_in 20)
-while [ -z "$window" ]; do
-  app_alive
-  before "$until" || fail "no window titled Form1 within 20 s"
-  for id in $(timeout 5 xdotool search --name '^Form1$' 2>/dev/null); do
-    if timeout 5 xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then window=$id; fi
-  done
-  [ -n "$window" ] || sleep 0.05
-done
-
 # Maximized: the window manager says so, and the client area (the program's
 # own window, inside the frame) fills the work area but for the frame's
 # borders and title bar.
@@ -181,13 +162,61 @@ maximized() {
       client_x + client_w <= area_x + area_w && client_y + client_h <= area_y + area_h &&
       client_w >= area_w - 16 && client_h >= area_h - 64))
 }
-until=$(deadline_in 10)
-while ! maximized; do
-  app_alive
-  before "$until" || fail "the window is not maximized: client area ${client_w:-?}x${client_h:-?} at (${client_x:-?}, ${client_y:-?}), work area ${area_w}x${area_h} at ($area_x, $area_y), $(xprop -id "$window" _NET_WM_STATE)"
-  sleep 0.05
-done
-echo "window $window: client area ${client_w}x${client_h} at ($client_x, $client_y) in the work area ${area_w}x${area_h} at ($area_x, $area_y)"
+
+# Starts the program with extra environment assignments ("NAME=value"), then
+# after "--" any arguments, waits for its window to be shown maximized in the
+# work area, and sets window and the client area.
+launch() {
+  local assignments=()
+  while (($#)) && [[ $1 != -- ]]; do assignments+=("$1"); shift; done
+  (($#)) && shift
+  env "${assignments[@]}" "$app" "$@" >"$work/app.log" 2>&1 &
+  app_pid=$!
+  local how="${assignments[*]} $app $*"
+  window=
+  local until id
+  until=$(deadline_in 20)
+  while [ -z "$window" ]; do
+    app_alive
+    before "$until" || fail "no window titled Form1 within 20 s (started as $how)"
+    for id in $(timeout 5 xdotool search --name '^Form1$' 2>/dev/null); do
+      if timeout 5 xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then window=$id; fi
+    done
+    [ -n "$window" ] || sleep 0.05
+  done
+  until=$(deadline_in 10)
+  while ! maximized; do
+    app_alive
+    before "$until" || fail "the window is not maximized: client area ${client_w:-?}x${client_h:-?} at (${client_x:-?}, ${client_y:-?}), work area ${area_w}x${area_h} at ($area_x, $area_y), $(xprop -id "$window" _NET_WM_STATE)"
+    sleep 0.05
+  done
+  echo "window $window started as $how: client area ${client_w}x${client_h} at ($client_x, $client_y) in the work area ${area_w}x${area_h} at ($area_x, $area_y)"
+}
+
+# Closes the window with alt+F4; the program must end within 5 s, status 0.
+close_window() {
+  timeout 10 xdotool windowactivate --sync "$window" key alt+F4 || fail "xdotool could not send alt+F4"
+  local until status pid
+  until=$(deadline_in 5)
+  while kill -0 "$app_pid" 2>/dev/null; do
+    before "$until" || fail "the program was still running 5 s after its window was closed"
+    sleep 0.05
+  done
+  wait "$app_pid"
+  status=$?
+  pid=$app_pid
+  app_pid=
+  [ "$status" -eq 0 ] || fail "the program ended with status $status after its window was closed (pid $pid; output below)
+$(cat "$work/app.log")"
+  echo "ok: closed, status 0"
+}
+
+# The program takes no command line, so the toolkit's own options must not
+# reach it either. Were they honoured, the style sheet would turn the
+# captions red, which the first check sees; -reverse (right to left) would
+# hardly show on this window, but goes the same way.
+printf 'QLabel { color: rgb(255, 0, 0); }\n' >"$work/red-captions.qss"
+launch -- -reverse -stylesheet "$work/red-captions.qss"
 
 # --- Acting and looking.
 
@@ -330,66 +359,9 @@ long_click
 
 # --- Closing: alt+F4 through openbox asks the window to close, as its close
 # button does; the program must then end at once, successfully.
-timeout 10 xdotool windowactivate --sync "$window" key alt+F4 || fail "xdotool could not send alt+F4"
-until=$(deadline_in 5)
-while kill -0 "$app_pid" 2>/dev/null; do
-  before "$until" || fail "the program was still running 5 s after its window was closed"
-  sleep 0.05
-done
-wait "$app_pid"
-status=$?
-pid=$app_pid
-app_pid=
-[ "$status" -eq 0 ] || fail "the program ended with status $status after its window was closed (pid $pid; output below)
-$(cat "$work/app.log")"
-echo "ok: closed, status 0"
+close_window
 
-# --- Starting the program again, closing it, and measuring contrast: the
-# steps of the runs below, each of which starts the program with its own
-# environment.
-
-# Starts the program with extra environment assignments ("NAME=value"), waits
-# for its window to be shown maximized, and sets window and the client area.
-launch() {
-  env "$@" "$app" >"$work/app.log" 2>&1 &
-  app_pid=$!
-  window=
-  local until id
-  until=$(deadline_in 20)
-  while [ -z "$window" ]; do
-    app_alive
-    before "$until" || fail "no window titled Form1 within 20 s (started with $*)"
-    for id in $(timeout 5 xdotool search --name '^Form1$' 2>/dev/null); do
-      if timeout 5 xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then window=$id; fi
-    done
-    [ -n "$window" ] || sleep 0.05
-  done
-  until=$(deadline_in 10)
-  while ! maximized; do
-    app_alive
-    before "$until" || fail "the window started with $* is not maximized"
-    sleep 0.05
-  done
-  echo "window $window started with $*: client area ${client_w}x${client_h} at ($client_x, $client_y)"
-}
-
-# Closes the window with alt+F4; the program must end within 5 s, status 0.
-close_window() {
-  timeout 10 xdotool windowactivate --sync "$window" key alt+F4 || fail "xdotool could not send alt+F4"
-  local until status pid
-  until=$(deadline_in 5)
-  while kill -0 "$app_pid" 2>/dev/null; do
-    before "$until" || fail "the program was still running 5 s after its window was closed"
-    sleep 0.05
-  done
-  wait "$app_pid"
-  status=$?
-  pid=$app_pid
-  app_pid=
-  [ "$status" -eq 0 ] || fail "the program ended with status $status after its window was closed (pid $pid; output below)
-$(cat "$work/app.log")"
-  echo "ok: closed, status 0"
-}
+# --- Runs that start the program again, each with its own environment.
 
 # Every label that shows a caption, placed in twips with its font size: the
 # static captions, the blue and red scale labels and the title.
