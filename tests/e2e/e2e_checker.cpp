@@ -59,6 +59,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <utility>
 #include <optional>
 #include <string>
 #include <vector>
@@ -283,17 +284,30 @@ QRgb Background(const QImage& shot, int originX, int originY, int plotWidth) {
   return best;
 }
 
-bool CheckPlot(const QImage& shot, const Options& options, QRgb background) {
+// The plot area after the check's history, replayed in client pixels; nothing,
+// with the reason reported, when the replay fails or the area does not fit
+// the screenshot.
+std::optional<PlotPixels> ReplayPlotOn(const QImage& shot, const Options& options) {
   const double pixelsPerTwip = PixelsPerTwip();
   // The pixels the plot area's far edges round to are inside it.
-  const int width = Pixels(bandpass::kPlotWidth, pixelsPerTwip) + 1;
-  const int height = Pixels(bandpass::kPlotHeight, pixelsPerTwip) + 1;
-  const auto pixels = ReplayPlot(*options.history, pixelsPerTwip, width, height);
-  if (!pixels) return false;
-  if (options.originX + width > shot.width() || options.originY + height > shot.height()) {
+  PlotPixels plot{pixelsPerTwip, Pixels(bandpass::kPlotWidth, pixelsPerTwip) + 1,
+                  Pixels(bandpass::kPlotHeight, pixelsPerTwip) + 1, {}};
+  auto colours = ReplayPlot(*options.history, pixelsPerTwip, plot.width, plot.height);
+  if (!colours) return std::nullopt;
+  if (options.originX + plot.width > shot.width() || options.originY + plot.height > shot.height()) {
     Fail(QStringLiteral("the plot area does not fit the screenshot"));
-    return false;
+    return std::nullopt;
   }
+  plot.colours = std::move(*colours);
+  return plot;
+}
+
+bool CheckPlot(const QImage& shot, const Options& options, QRgb background) {
+  const std::optional<PlotPixels> plot = ReplayPlotOn(shot, options);
+  if (!plot) return false;
+  const int width = plot->width;
+  const int height = plot->height;
+  const auto* pixels = &plot->colours;
   int wrong = 0;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
@@ -413,15 +427,11 @@ QString PlotColourName(QRgb colour) {
 // Each colour the replay puts on the plot, as the screen shows it there,
 // against the commonest colour of the pixels nothing was drawn on.
 bool MeasurePlot(const QImage& shot, const Options& options) {
-  const double pixelsPerTwip = PixelsPerTwip();
-  const int width = Pixels(bandpass::kPlotWidth, pixelsPerTwip) + 1;
-  const int height = Pixels(bandpass::kPlotHeight, pixelsPerTwip) + 1;
-  const auto pixels = ReplayPlot(*options.history, pixelsPerTwip, width, height);
-  if (!pixels) return false;
-  if (options.originX + width > shot.width() || options.originY + height > shot.height()) {
-    Fail(QStringLiteral("the plot area does not fit the screenshot"));
-    return false;
-  }
+  const std::optional<PlotPixels> plot = ReplayPlotOn(shot, options);
+  if (!plot) return false;
+  const int width = plot->width;
+  const int height = plot->height;
+  const auto* pixels = &plot->colours;
   std::map<QRgb, int> undrawn;
   std::map<QRgb, std::map<QRgb, int>> shown;  // expected colour -> colours found there
   for (int y = 0; y < height; ++y) {

@@ -318,6 +318,13 @@ expect reset --plot grid --design-labels "$chebyschev"
 # plot to a column short of the right end, without gaps, and once the sweep is
 # done it reaches the right edge. Each screenshot is polled until it shows the
 # state; the first one must come before the sweep ends.
+# Takes a screenshot into shot and sets first, last, columns and edge: how far
+# the blue curve reaches across the plot (see e2e_checker reach).
+measure_reach() {
+  timeout 10 import -silent -window root "ppm:$shot" || fail "import could not take a screenshot"
+  read -r first last columns edge < <(timeout 10 "$checker" reach "$shot" "$client_x" "$client_y") ||
+    fail "e2e_checker reach $shot"
+}
 long_click() {
   local first last columns edge until shot start
   enter 50000000 10920 4440 975 375  # Text3, Fmax
@@ -329,9 +336,7 @@ long_click() {
   until=$(deadline_in 30)
   while true; do
     app_alive
-    timeout 10 import -silent -window root "ppm:$shot" || fail "import could not take a screenshot"
-    read -r first last columns edge < <(timeout 10 "$checker" reach "$shot" "$client_x" "$client_y") ||
-      fail "e2e_checker reach $shot"
+    measure_reach
     # Part of the curve, from the left edge, but not all of it.
     if ((first == 0 && last >= 0 && columns == last + 1 && last < edge - 20)); then break; fi
     # The whole curve before any screenshot showed part of it: the sweep was
@@ -346,9 +351,7 @@ long_click() {
   until=$(deadline_in 90)
   while true; do
     app_alive
-    timeout 10 import -silent -window root "ppm:$shot" || fail "import could not take a screenshot"
-    read -r first last columns edge < <(timeout 10 "$checker" reach "$shot" "$client_x" "$client_y") ||
-      fail "e2e_checker reach $shot"
+    measure_reach
     ((first == 0 && last == edge && columns == edge + 1)) && break
     before "$until" || fail "the long sweep did not reach the right edge within 90 s (columns $first to $last)" "$shot"
     sleep 0.2
