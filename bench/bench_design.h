@@ -41,8 +41,7 @@ bool SameCoordinates(const char* name, const FilterDesign& design, Sweep sweep, 
   PointList swept;
   sweep(design, swept);
   std::vector<FloorPoint> floor;
-  const double xScale = 9200.0 / design.inputs.fMax;
-  for (double f = 1; f <= design.inputs.fMax; f += design.inputs.step) floor.push_back(pointAt(design, f, xScale));
+  ForEachFloorPoint(design, pointAt, [&](FloorPoint p) { floor.push_back(p); });
   if (swept.points.size() != floor.size()) {
     std::fprintf(stderr, "%s: the sweep plots %zu points, the floor %zu\n", name, swept.points.size(), floor.size());
     return false;

@@ -60,17 +60,22 @@ inline FloorPoint PhaseFloorPoint(const FilterDesign& design, double f, double x
   return {static_cast<float>(f * xScale), static_cast<float>(6400.0 - ((360.0 - phi) * 16.0))};
 }
 
-// Runs `pointAt` over the frequencies of a sweep of `design` (upwards; the
-// benchmarks sweep no other way) and sums the coordinates.
+// Hands `use` each point that `pointAt` computes over the frequencies of a
+// sweep of `design` (upwards; the benchmarks sweep no other way).
+template <typename PointAt, typename Use>
+inline void ForEachFloorPoint(const FilterDesign& design, PointAt pointAt, Use use) {
+  const double xScale = 9200.0 / design.inputs.fMax;
+  for (double f = 1; f <= design.inputs.fMax; f += design.inputs.step) use(pointAt(design, f, xScale));
+}
+
+// The floor of one sweep: its points' coordinates summed.
 template <typename PointAt>
 inline float FloorSweep(const FilterDesign& design, std::int64_t& points, PointAt pointAt) {
-  const double xScale = 9200.0 / design.inputs.fMax;
   float sum = 0;
-  for (double f = 1; f <= design.inputs.fMax; f += design.inputs.step) {
-    const FloorPoint p = pointAt(design, f, xScale);
+  ForEachFloorPoint(design, pointAt, [&](FloorPoint p) {
     sum += p.x + p.y;
     ++points;
-  }
+  });
   return sum;
 }
 

@@ -6,10 +6,11 @@
 
 # Tries a bandpass repository on a fresh Debian 13 (trixie): makes a minimal
 # root with debootstrap (or reuses one made before), clones the repository's
-# committed state into it and, inside with chroot, runs the README's test
-# command with warnings as errors, a short fuzzing run, the Debian package
-# build with its lintian, AppStream and desktop-entry checks, and reuse lint.
-# Everything the build needs is installed inside by scripts/setup.sh.
+# committed state into it and, inside with chroot, runs stages of .ci/run:
+# the README's test command with warnings as errors, a short fuzzing run, the
+# Debian package build with its lintian, AppStream and desktop-entry checks,
+# and reuse lint. Everything the build needs is installed inside by
+# scripts/setup.sh.
 #
 # Usage (as root): scripts/debian13_check.sh [repository] [root]
 #   repository  the git repository to test (default: this one); its checked
@@ -18,13 +19,26 @@
 #               with debootstrap when it does not hold a system yet
 # Environment: MIRROR overrides the Debian mirror (default: the first Debian
 # mirror in this machine's apt sources); FUZZ_SECONDS (default 10) is the
-# fuzzing time per target, 0 skips fuzzing; FULL_CI=1 runs .ci/run instead.
+# fuzzing time per target, 0 skips fuzzing; FULL_CI=1 runs every stage of
+# .ci/run instead, the sanitizer build included, with its minute of fuzzing
+# unless FUZZ_SECONDS says otherwise.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 repo="$(cd "${1:-$here}" && pwd)"
 root="${2:-/var/tmp/bandpass-trixie}"
-fuzz_seconds="${FUZZ_SECONDS:-10}"
 fail() { echo "debian13_check: $*" >&2; exit 1; }
+
+# The stages of .ci/run to run inside.
+if [ -n "${FULL_CI:-}" ]; then
+  stages=()  # every stage
+  fuzz_seconds="${FUZZ_SECONDS:-60}"
+  [ "$fuzz_seconds" -gt 0 ] || fail "FULL_CI=1 fuzzes: FUZZ_SECONDS must be above 0"
+else
+  fuzz_seconds="${FUZZ_SECONDS:-10}"
+  stages=(test)
+  if [ "$fuzz_seconds" -gt 0 ]; then stages+=(fuzz); fi
+  stages+=(package reuse)
+fi
 
 [ "$(id -u)" -eq 0 ] || fail "needs root (debootstrap, mount, chroot)"
 git -C "$repo" rev-parse --git-dir >/dev/null 2>&1 || fail "$repo is not a git repository"
@@ -83,24 +97,9 @@ rm -rf "${root:?}$work"
 git clone -q --no-hardlinks "$repo" "$root$work"
 echo "== testing $(git -C "$repo" rev-parse --abbrev-ref HEAD) at $(git -C "$repo" rev-parse --short HEAD) in $root"
 
-if [ -n "${FULL_CI:-}" ]; then
-  in_root bash -c "cd $work && CI=true bash .ci/run"
-else
-  in_root bash -euo pipefail -c "
-    cd $work
-    export CI=true
-    echo '== bash scripts/test.sh'
-    bash scripts/test.sh
-    if [ $fuzz_seconds -gt 0 ]; then
-      echo '== bash scripts/fuzz.sh $fuzz_seconds'
-      bash scripts/fuzz.sh $fuzz_seconds
-    fi
-    echo '== bash scripts/package.sh build'
-    bash scripts/package.sh build
-    echo '== reuse lint'
-    reuse lint
-  "
-fi
+echo "== .ci/run ${stages[*]}"
+in_root env CI=true FUZZ_SECONDS="$fuzz_seconds" \
+  bash -c 'cd "$0" && exec bash .ci/run "$@"' "$work" "${stages[@]}"
 in_root sh -c '. /etc/os-release; echo "== versions in $PRETTY_NAME:"
   g++ --version | head -n 1; clang++ --version | head -n 1; cmake --version | head -n 1
   dpkg-query -W -f "\${Package} \${Version}\n" qt6-base-dev reuse lintian appstream desktop-file-utils'

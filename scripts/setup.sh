@@ -4,16 +4,28 @@
 #
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# Installs the Debian packages that building, running and testing bandpass need.
-# Skips apt-get entirely when everything is already there; works as root
-# without sudo, and uses sudo only when run as another user.
+# Installs the Debian packages that bandpass needs. Skips apt-get entirely
+# when everything is already there; works as root without sudo, and uses sudo
+# only when run as another user.
+#
+# Usage: scripts/setup.sh [run|test]
+#   run   what building and running the program need (scripts/run.sh)
+#   test  that and everything the whole test suite, the end-to-end test,
+#         fuzzing, the Debian package and the licensing check need
+#         (scripts/test.sh, .ci/run); the default
 set -euo pipefail
+group="${1:-test}"
 
-packages=(
-  cmake ninja-build g++ pkg-config
+# Building and running: the compiler and build tools, Qt 6 Widgets, and the
+# faces the window draws its texts in.
+run_packages=(
+  cmake ninja-build g++
   qt6-base-dev libgl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
+)
+# Testing, fuzzing and releasing, on top of those.
+test_packages=(
+  pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   locales
   xvfb openbox xdotool x11-utils x11-apps imagemagick
   clang libclang-rt-dev
@@ -21,6 +33,11 @@ packages=(
   qt6-gtk-platformtheme at-spi2-core python3-pyatspi dbus
   git reuse lintian appstream
 )
+case "$group" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: scripts/setup.sh [run|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -40,7 +57,7 @@ fi
 
 # The locale tests switch the C library to an Italian locale (comma as the
 # decimal separator); generate it once if the machine lacks it.
-if ! locale -a 2>/dev/null | grep -qi '^it_IT\.utf-\?8$'; then
+if [ "$group" = test ] && ! locale -a 2>/dev/null | grep -qi '^it_IT\.utf-\?8$'; then
   sudo=()
   if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
   if [ -f /etc/locale.gen ]; then

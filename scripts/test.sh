@@ -4,11 +4,12 @@
 #
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# Sets up the machine, builds everything in Release and runs the whole test
-# suite. Under CI (CI=true) compiler warnings are errors.
+# Sets up the machine for testing, builds everything in Release (the
+# program, the tests and the benchmarks) and runs the whole test suite.
+# Under CI (CI=true) compiler warnings are errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh test
 werror=OFF
 if [ -n "${CI:-}" ]; then werror=ON; fi
 cmake --preset release -DBANDPASS_WERROR="$werror"
