@@ -86,7 +86,8 @@ class DevicePixelsTest : public ::testing::Test {
   // Checks every place on the surface and on what the window paints.
   void ExpectPlaces(std::initializer_list<Place> places) {
     const QImage shown = form_->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    for (const QImage* image : {&form_->SurfaceImage(), &shown}) {
+    const QImage surface = form_->SurfaceImage();
+    for (const QImage* image : {&surface, &shown}) {
       const char* which = image == &shown ? "the window" : "the surface";
       for (const Place& place : places) {
         const QPoint p = ratio_ == 1.0 ? place.atRatio1 : place.atRatio2;

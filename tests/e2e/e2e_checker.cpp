@@ -64,6 +64,7 @@
 #include <string>
 #include <vector>
 
+#include "app/application_setup.h"
 #include "design/filter_design.h"
 #include "design/number_text.h"
 #include "response/sweep.h"
@@ -622,9 +623,8 @@ int Check(const QStringList& args) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                             {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
   QGuiApplication app(argc, argv);
+  bandpass::SetUpApplication();  // the program's stand-in face for MS Sans Serif
   QStringList args = QGuiApplication::arguments();
   args.removeFirst();
   const QString command = args.isEmpty() ? QString() : args.takeFirst();
