@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QIcon>
 
+#include "app/application_setup.h"
 #include "app/form1.h"
 
 int main() {
@@ -16,6 +17,7 @@ int main() {
   static char* arguments[] = {name, nullptr};
   static int count = 1;
   QApplication app(count, arguments);
+  bandpass::SetUpApplication();
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.bandpass.bandpass"));
   QIcon icon;
   for (const char* size : {"16x16", "32x32", "48x48", "256x256"}) {

@@ -42,12 +42,18 @@ void WindowSurface::Cover(QSize devicePixels, double pixelsPerTwip, qreal device
     image_ = grown;
   }
   image_.setDevicePixelRatio(devicePixelRatio);
-  bits_ = image_.bits();
+  OwnPixels();
+}
+
+void WindowSurface::OwnPixels() {
+  bits_ = image_.bits();  // the non-const bits() detaches
   bytesPerLine_ = image_.bytesPerLine();
+  handedOut_ = false;
 }
 
 void WindowSurface::ClearSurface() {
   image_.fill(background_);
+  OwnPixels();
   if (!image_.isNull()) Changed(0, 0, image_.width() - 1, image_.height() - 1);
 }
 
@@ -61,6 +67,9 @@ void WindowSurface::PlotPoint(float x, float y, std::uint32_t colour) {
   if (!TwipsToPixel(x, pixelsPerTwip_, image_.width(), px) ||
       !TwipsToPixel(y, pixelsPerTwip_, image_.height(), py)) {
     return;  // outside the client area: not visible
+  }
+  if (handedOut_) [[unlikely]] {
+    OwnPixels();
   }
   reinterpret_cast<QRgb*>(bits_ + py * bytesPerLine_)[px] = ToRgb(colour);
   Changed(px, py, px, py);
@@ -104,14 +113,17 @@ void WindowSurface::PlotLine(float x1, float y1, float x2, float y2, std::uint32
     if (!(std::fabs(v) <= kLimit)) return;
   }
   auto nearest = [](double v) { return std::floor(v + 0.5); };
-  QPainter painter(&image_);
-  painter.setRenderHint(QPainter::Antialiasing, false);
-  // The painter works in device pixels here: one pixel wide, whatever the ratio.
-  painter.scale(1.0 / image_.devicePixelRatio(), 1.0 / image_.devicePixelRatio());
-  painter.setPen(QPen(QColor::fromRgb(ToRgb(colour)), 1.0, Qt::SolidLine, Qt::SquareCap));
   const QPointF from(nearest(ends[0]), nearest(ends[1]));
   const QPointF to(nearest(ends[2]), nearest(ends[3]));
-  painter.drawLine(from, to);
+  OwnPixels();  // so that the painter cannot draw into a copy handed out
+  {
+    QPainter painter(&image_);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    // The painter works in device pixels here: one pixel wide, whatever the ratio.
+    painter.scale(1.0 / image_.devicePixelRatio(), 1.0 / image_.devicePixelRatio());
+    painter.setPen(QPen(QColor::fromRgb(ToRgb(colour)), 1.0, Qt::SolidLine, Qt::SquareCap));
+    painter.drawLine(from, to);
+  }
   // What the line may have touched, a pixel round its ends, within the image.
   // The ends are at most 2^20 pixels out, so they convert to int safely.
   const int left = std::max(static_cast<int>(std::min(from.x(), to.x())) - 1, 0);

@@ -22,6 +22,12 @@ namespace bandpass {
 // what is drawn stays until ClearSurface, so curves survive the window being
 // uncovered.
 //
+// The surface writes its pixels through a pointer it keeps, so it never lets
+// another QImage share them: Image() hands out a copy, and the next write
+// after that detaches first (Qt copies the pixels only if the copy still
+// lives). A caller's copy keeps what it showed, and no point ever lands in
+// memory the surface does not own.
+//
 // While a click draws, the surface can also show its progress: every
 // kPointsPerLook points it reads the steady clock, and once the interval has
 // passed since it started showing or last showed, it hands its show function
@@ -33,6 +39,11 @@ class WindowSurface final : public PlotSurface {
   static constexpr int kPointsPerLook = 1024;
 
   WindowSurface() = default;
+  // A copy would share the pixels and the pointer into them.
+  WindowSurface(const WindowSurface&) = delete;
+  WindowSurface& operator=(const WindowSurface&) = delete;
+  WindowSurface(WindowSurface&&) = default;
+  WindowSurface& operator=(WindowSurface&&) = default;
 
   // Makes the surface cover `devicePixels`, keeping what is drawn; the image
   // only grows. `pixelsPerTwip` is in device pixels. A new device pixel ratio
@@ -47,7 +58,13 @@ class WindowSurface final : public PlotSurface {
   void StartShowing(std::chrono::nanoseconds interval, ShowFunction show);
   void StopShowing();
 
-  const QImage& Image() const { return image_; }
+  // What the surface holds, in device pixels, as a QImage of its own: later
+  // drawing does not change it.
+  QImage Image() const {
+    handedOut_ = true;
+    return image_;
+  }
+  qreal DevicePixelRatio() const { return image_.devicePixelRatio(); }
   double PixelsPerTwip() const { return pixelsPerTwip_; }
 
   // 0x00BBGGRR to Qt's 0xAARRGGBB.
@@ -57,9 +74,14 @@ class WindowSurface final : public PlotSurface {
   QImage image_;
   QRgb background_ = 0xFFFFFFFF;
   double pixelsPerTwip_ = 1.0 / 15.0;
-  // Cached from image_, which is never shared, so writes need no detach check.
+  // Where image_ keeps its pixels: read again after every call that may
+  // detach image_ (fill, QPainter, assignment) and, when Image() has handed
+  // out a copy since, before the next point is written.
   uchar* bits_ = nullptr;
   qsizetype bytesPerLine_ = 0;
+  mutable bool handedOut_ = false;
+  // Detaches image_ from any copy handed out and reads bits_ again.
+  void OwnPixels();
 
   // Grows the changed rectangle to take in device pixels from (left, top) to
   // (right, bottom), both included.

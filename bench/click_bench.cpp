@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/application_setup.h"
 #include "app/form1.h"
 #include "app/window_surface.h"
 #include "bench/bench_design.h"
@@ -95,6 +96,7 @@ BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
+  bandpass::SetUpApplication();
   if (!bench::FloorMatchesSweeps(kFMax)) {
     std::fprintf(stderr, "click_bench: the floor no longer computes what the sweeps compute\n");
     return 1;

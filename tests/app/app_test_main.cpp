@@ -3,16 +3,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The window tests run in one process with one QApplication, created before
-// any test, on the offscreen platform unless the caller chose another.
+// any test and set up as the program sets it up, on the offscreen platform
+// unless the caller chose another.
 #include <QApplication>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
+
+#include "app/application_setup.h"
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   ::testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
-  return RUN_ALL_TESTS();
+  bandpass::SetUpApplication();
+  const int status = RUN_ALL_TESTS();
+  // A filter that matches no test (a renamed test, a mistyped ctest entry)
+  // would otherwise pass having checked nothing.
+  if (status == 0 && !GTEST_FLAG_GET(list_tests) && ::testing::UnitTest::GetInstance()->test_to_run_count() == 0) {
+    std::fputs("app_tests: no test matches the filter\n", stderr);
+    return 1;
+  }
+  return status;
 }

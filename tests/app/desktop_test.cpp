@@ -26,30 +26,25 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/app/contrast.h"
+#include "tests/app/form1_fixture.h"
+
 namespace bandpass {
 namespace {
 
-// Relative luminance and contrast ratio as WCAG 2 defines them.
-double Luminance(QRgb colour) {
-  auto channel = [](int value) {
-    const double c = value / 255.0;
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * channel(qRed(colour)) + 0.7152 * channel(qGreen(colour)) + 0.0722 * channel(qBlue(colour));
-}
+using testing::ContrastRatio;
 
-double Contrast(QRgb a, QRgb b) {
-  const double la = Luminance(a);
-  const double lb = Luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
+// The figures follow from WCAG 2's formula by hand: black on white
+// 1.05 / 0.05 = 21 : 1, either way round; pure red on white 1.05 / 0.2626 =
+// 4.00 : 1; pure blue 1.05 / 0.1222 = 8.59 : 1; #777777 (luminance 0.1845)
+// 4.48 : 1; a colour on itself 1 : 1.
 TEST(ContrastTest, MatchesTheWcagFigures) {
-  EXPECT_NEAR(Contrast(qRgb(0, 0, 0), qRgb(255, 255, 255)), 21.0, 1e-9);
-  EXPECT_NEAR(Contrast(qRgb(255, 0, 0), qRgb(255, 255, 255)), 4.0, 0.01);
-  EXPECT_NEAR(Contrast(qRgb(0, 0, 255), qRgb(255, 255, 255)), 8.59, 0.01);
-  EXPECT_NEAR(Contrast(qRgb(119, 119, 119), qRgb(255, 255, 255)), 4.48, 0.01);
-  EXPECT_DOUBLE_EQ(Contrast(qRgb(50, 50, 50), qRgb(50, 50, 50)), 1.0);
+  EXPECT_NEAR(ContrastRatio(qRgb(0, 0, 0), qRgb(255, 255, 255)), 21.0, 1e-9);
+  EXPECT_NEAR(ContrastRatio(qRgb(255, 255, 255), qRgb(0, 0, 0)), 21.0, 1e-9);
+  EXPECT_NEAR(ContrastRatio(qRgb(255, 0, 0), qRgb(255, 255, 255)), 4.0, 0.01);
+  EXPECT_NEAR(ContrastRatio(qRgb(0, 0, 255), qRgb(255, 255, 255)), 8.59, 0.01);
+  EXPECT_NEAR(ContrastRatio(qRgb(119, 119, 119), qRgb(255, 255, 255)), 4.48, 0.01);
+  EXPECT_DOUBLE_EQ(ContrastRatio(qRgb(50, 50, 50), qRgb(50, 50, 50)), 1.0);
 }
 
 // A palette as a dark desktop scheme supplies it.
@@ -80,12 +75,12 @@ QRgb CommonestColour(const QImage& image, const QRect& region) {
 double StrongestContrast(const QImage& image, const QRect& region, QRgb background) {
   double best = 1.0;
   for (int y = region.top(); y <= region.bottom(); ++y) {
-    for (int x = region.left(); x <= region.right(); ++x) best = std::max(best, Contrast(image.pixel(x, y), background));
+    for (int x = region.left(); x <= region.right(); ++x) best = std::max(best, ContrastRatio(image.pixel(x, y), background));
   }
   return best;
 }
 
-class DesktopTest : public ::testing::Test {
+class DesktopTest : public testing::Form1Fixture {
  protected:
   void SetUp() override {
     lightDefault_ = QApplication::palette();
@@ -96,34 +91,14 @@ class DesktopTest : public ::testing::Test {
     QApplication::setPalette(lightDefault_);
   }
 
-  void Build() {
-    form_ = std::make_unique<Form1>();
-    form_->resize(1000, 700);  // room for every control, as when maximized
-    form_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
-  }
-
-  template <typename T = QWidget>
-  T* Control(const char* name) {
-    T* control = form_->findChild<T*>(QString::fromUtf8(name));
-    EXPECT_NE(control, nullptr) << name;
-    return control;
-  }
-
-  void Type(const char* field, const char* text) {
-    Control<QLineEdit>(field)->clear();
-    QTest::keyClicks(Control<QLineEdit>(field), text);
-  }
+  // Room for every control, as when maximized.
+  void Build() { Open(Show::kNormal, QSize(1000, 700)); }
 
   // The worked example, both curves drawn.
   void PlotBothCurves() {
-    Type("Text1", "1000");
-    Type("Text5", "2000");
-    Type("Text2", "50");
-    Type("Text3", "5000");
-    Type("Text4", "1");
-    QTest::mouseClick(Control<QPushButton>("Command1"), Qt::LeftButton);
-    QTest::mouseClick(Control<QPushButton>("Command2"), Qt::LeftButton);
+    Enter(testing::kWorkedExample);
+    Click("Command1");
+    Click("Command2");
   }
 
   // Every pixel of the plot that is not its background, against the
@@ -142,7 +117,7 @@ class DesktopTest : public ::testing::Test {
     const std::set<QRgb> expected{qRgb(7, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 255), qRgb(255, 0, 0)};
     for (const auto& [colour, count] : drawn) {
       EXPECT_TRUE(expected.count(colour)) << std::hex << colour;
-      EXPECT_GE(Contrast(colour, background), 3.0) << std::hex << colour << " on " << background;
+      EXPECT_GE(ContrastRatio(colour, background), 3.0) << std::hex << colour << " on " << background;
     }
     EXPECT_EQ(drawn.size(), expected.size());
   }
@@ -180,7 +155,6 @@ class DesktopTest : public ::testing::Test {
   }
 
   QPalette lightDefault_;
-  std::unique_ptr<Form1> form_;
 };
 
 TEST_F(DesktopTest, OnALightDesktopTheWindowHasTheToolkitsOwnPalette) {

@@ -12,18 +12,14 @@
 // app_tests runs these at ratio 1; the ctest entry app_tests_ratio_2 runs them
 // again with QT_SCALE_FACTOR=2.
 
-#include <QLineEdit>
-#include <QPushButton>
 #include <QScreen>
-#include <QTest>
 
-#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "app/form1.h"
-#include "app/window_surface.h"
+#include "tests/app/form1_fixture.h"
 
 namespace bandpass {
 namespace {
@@ -59,18 +55,14 @@ qreal ExpectedRatio() {
   return factor.isEmpty() ? 1.0 : factor.toDouble();
 }
 
-class DevicePixelsTest : public ::testing::Test {
+class DevicePixelsTest : public testing::Form1Fixture {
  protected:
   void SetUp() override {
-    form_ = std::make_unique<Form1>();
     // Large enough for the plot area at either ratio, whatever the screen.
-    form_->resize(700, 500);
-    form_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+    Open(Show::kNormal, QSize(700, 500));
     ratio_ = form_->devicePixelRatioF();
     ASSERT_EQ(ratio_, ExpectedRatio());
     ASSERT_TRUE(ratio_ == 1.0 || ratio_ == 2.0) << "the places are written down for ratios 1 and 2";
-    ASSERT_EQ(form_->screen()->logicalDotsPerInch(), 96.0) << "the places assume 96 dots per inch";
   }
 
   QRgb Expected(Ink ink) const {
@@ -86,7 +78,8 @@ class DevicePixelsTest : public ::testing::Test {
   // Checks every place on the surface and on what the window paints.
   void ExpectPlaces(std::initializer_list<Place> places) {
     const QImage shown = form_->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    for (const QImage* image : {&form_->SurfaceImage(), &shown}) {
+    const QImage surface = form_->SurfaceImage();
+    for (const QImage* image : {&surface, &shown}) {
       const char* which = image == &shown ? "the window" : "the surface";
       for (const Place& place : places) {
         const QPoint p = ratio_ == 1.0 ? place.atRatio1 : place.atRatio2;
@@ -102,7 +95,6 @@ class DevicePixelsTest : public ::testing::Test {
     }
   }
 
-  std::unique_ptr<Form1> form_;
   qreal ratio_ = 0;
 };
 
@@ -136,50 +128,14 @@ TEST_F(DevicePixelsTest, GridDotsAndAxesOnFirstDisplay) {
 // dot at 360 twips), and 49.07 at ratio 2. The step of 199 keeps the sweep's
 // other points (f = 1, 399, 598, ...) well away from it.
 TEST_F(DevicePixelsTest, AmplitudePointAtTheCentreOfTheBand) {
-  const char* fields[][2] = {{"Text1", "100"}, {"Text5", "400"}, {"Text2", "50"}, {"Text3", "5000"}, {"Text4", "199"}};
-  for (const auto& [name, text] : fields) {
-    auto* field = form_->findChild<QLineEdit*>(QString::fromUtf8(name));
-    ASSERT_NE(field, nullptr) << name;
-    field->clear();
-    QTest::keyClicks(field, text);
-  }
-  QTest::mouseClick(form_->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+  Enter({"100", "400", "50", "5000", "199"});
+  Click("Command1");
   ExpectPlaces({
       {"f = 200 at (368, 963.296)", {25, 64}, {49, 128}, Ink::kAmplitude},
       {"dot (360, 960) left of it", {24, 64}, {48, 128}, Ink::kGrid},
       {"right of it", {26, 64}, {50, 128}, Ink::kBackground},
       {"above it", {25, 63}, {49, 127}, Ink::kBackground},
   });
-}
-
-// The surface alone: each coordinate goes to the nearest pixel, a fraction
-// of .53 up and of .47 down, at 15 and at 7.5 twips a pixel.
-TEST(WindowSurfaceTest, PointsLandOnTheNearestPixel) {
-  struct Row {
-    float twips;
-    int atRatio1;
-    int atRatio2;
-  };
-  const Row rows[] = {
-      {3, 0, 0},     {4, 0, 1},       {7, 0, 1},       {8, 1, 1},          {11, 1, 1},
-      {22, 1, 3},    {23, 2, 3},      {230, 15, 31},   {368, 25, 49},      {4600, 307, 613},
-      {6400, 427, 853}, {9200, 613, 1227},
-  };
-  for (const qreal ratio : {1.0, 2.0}) {
-    WindowSurface surface;
-    surface.Cover(QSize(1300, 1300), (1.0 / 15.0) * ratio, ratio, Qt::white);
-    for (const Row& row : rows) {
-      const int expected = ratio == 1.0 ? row.atRatio1 : row.atRatio2;
-      surface.ClearSurface();
-      surface.PlotPoint(row.twips, 0, 0x00FF0000);
-      EXPECT_EQ(Rgb(surface.Image().pixel(expected, 0)), "RGB(0,0,255)")
-          << row.twips << " twips across at ratio " << ratio;
-      surface.ClearSurface();
-      surface.PlotPoint(0, row.twips, 0x00FF0000);
-      EXPECT_EQ(Rgb(surface.Image().pixel(0, expected)), "RGB(0,0,255)")
-          << row.twips << " twips down at ratio " << ratio;
-    }
-  }
 }
 
 }  // namespace

@@ -13,93 +13,39 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <cmath>
-#include <limits>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "app/twips.h"
-#include "tests/response/recording_surface.h"
+#include "app/control_table.h"
+#include "app/controls.h"
 #include "response/sweep.h"
+#include "tests/app/form1_fixture.h"
+#include "tests/response/recording_surface.h"
 
 namespace bandpass {
 namespace {
 
+using testing::Entries;
+using testing::kAxisRgb;
+using testing::kBlueRgb;
+using testing::kGridRgb;
+using testing::kRedRgb;
+using testing::kWorkedExample;
+using testing::PixelOf;
 using testing::RecordingSurface;
 
-constexpr QRgb kGridRgb = 0xFF070000;  // red 7, green 0, blue 0
-constexpr QRgb kBlackRgb = 0xFF000000;
-constexpr QRgb kBlueRgb = 0xFF0000FF;
-constexpr QRgb kRedRgb = 0xFFFF0000;
-
-class Form1Test : public ::testing::Test {
+class Form1Test : public testing::Form1Fixture {
  protected:
-  void SetUp() override {
-    form_ = std::make_unique<Form1>();
-    form_->show();
-    form_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
-  }
-
-  template <typename T = QWidget>
-  T* Control(const char* name) {
-    T* control = form_->findChild<T*>(QString::fromUtf8(name));
-    EXPECT_NE(control, nullptr) << name;
-    return control;
-  }
-
-  QString Caption(const char* name) { return Control<QLabel>(name)->text(); }
-
-  // Types into a field with real key events, replacing what it held.
-  void Type(const char* field, const QString& text) {
-    auto* edit = Control<QLineEdit>(field);
-    edit->clear();
-    QTest::keyClicks(edit, text);
-  }
-
-  void Click(const char* button) { QTest::mouseClick(Control<QPushButton>(button), Qt::LeftButton); }
-
-  void EnterDesign(const char* f1, const char* f2, const char* r, const char* fMax, const char* step) {
-    Type("Text1", f1);
-    Type("Text5", f2);
-    Type("Text2", r);
-    Type("Text3", fMax);
-    Type("Text4", step);
-  }
-
-  // The surface pixel at a place given in twips.
-  QRgb PixelAt(float xTwips, float yTwips) {
-    const QImage& image = form_->SurfaceImage();
-    int x = 0;
-    int y = 0;
-    const bool inside = TwipsToPixel(xTwips, form_->SurfacePixelsPerTwip(), image.width(), x) &&
-                        TwipsToPixel(yTwips, form_->SurfacePixelsPerTwip(), image.height(), y);
-    EXPECT_TRUE(inside) << xTwips << ", " << yTwips;
-    return inside ? image.pixel(x, y) : 0;
-  }
-
-  int CountInPlotArea(QRgb colour) {
-    const QImage& image = form_->SurfaceImage();
-    const int width = TwipsToPixels(9200, form_->SurfacePixelsPerTwip());
-    const int height = TwipsToPixels(6400, form_->SurfacePixelsPerTwip());
-    int count = 0;
-    for (int y = 0; y <= height; ++y) {
-      for (int x = 0; x <= width; ++x) count += image.pixel(x, y) == colour ? 1 : 0;
-    }
-    return count;
-  }
+  void SetUp() override { Open(Show::kActive); }
 
   // A point of the sweep that is the last thing drawn on a grid dot's pixel.
   std::optional<RecordingSurface::Point> LastPointOnAGridDot(const RecordingSurface& sweep) {
     RecordingSurface grid;
     DrawGrid(grid);
-    const double scale = form_->SurfacePixelsPerTwip();
-    auto pixel = [&](float x, float y) { return std::pair(TwipsToPixels(x, scale), TwipsToPixels(y, scale)); };
+    auto pixel = [](float x, float y) { return std::pair(PixelOf(x, 1.0), PixelOf(y, 1.0)); };
     for (auto it = sweep.points.rbegin(); it != sweep.points.rend(); ++it) {
       const auto where = pixel(it->x, it->y);
       bool laterPoint = false;
@@ -113,8 +59,6 @@ class Form1Test : public ::testing::Test {
     }
     return std::nullopt;
   }
-
-  std::unique_ptr<Form1> form_;
 };
 
 TEST_F(Form1Test, StartsWithItsInitialTextsAndFocusInText1) {
@@ -184,7 +128,7 @@ TEST_F(Form1Test, TabVisitsTheFocusOrder) {
 }
 
 TEST_F(Form1Test, EnterAndEscapePressNoButton) {
-  EnterDesign("1000", "2000", "50", "5000", "1");
+  Enter(kWorkedExample);
   for (const char* field : {"Text1", "Text2", "Text3", "Text4", "Text5", "Combo1"}) {
     QTest::keyClick(Control(field), Qt::Key_Return);
     QTest::keyClick(Control(field), Qt::Key_Enter);
@@ -211,13 +155,13 @@ TEST_F(Form1Test, ListKeepsTypedTextAsTyped) {
   // Lower case designs as Butterworth.
   combo->lineEdit()->selectAll();
   QTest::keyClicks(combo->lineEdit(), "chebyschev");
-  EnterDesign("1000", "2000", "50", "5000", "1");
+  Enter(kWorkedExample);
   Click("Command1");
   EXPECT_EQ(Caption("Label3"), "0.0159235668789809");
 }
 
 TEST_F(Form1Test, AmpiezzaShowsTheWorkedExampleForBothListTexts) {
-  EnterDesign("1000", "2000", "50", "5000", "1");
+  Enter(kWorkedExample);
   Click("Command1");
   EXPECT_EQ(Caption("Label16"), "5000");
   EXPECT_EQ(Caption("Label3"), "0.0159235668789809");
@@ -236,21 +180,21 @@ TEST_F(Form1Test, AmpiezzaShowsTheWorkedExampleForBothListTexts) {
 }
 
 TEST_F(Form1Test, FailedValidationOnlyShowsFmax) {
-  EnterDesign("1000", "2000", "50", "5000", "");
+  Enter({"1000", "2000", "50", "5000", ""});
   Click("Command1");
   EXPECT_EQ(Caption("Label16"), "5000");
   EXPECT_EQ(Caption("Label3"), "L 1 (HY)");
   EXPECT_EQ(CountInPlotArea(kBlueRgb), 0);
 
   // Equal band edges stop the click the same way.
-  EnterDesign("1000", "1000", "50", "0.00001", "1");
+  Enter({"1000", "1000", "50", "0.00001", "1"});
   Click("Command1");
   EXPECT_EQ(Caption("Label16"), "1E-05");
   EXPECT_EQ(Caption("Label21"), "C2(F)");
 
   // "Fase " ignores the step field, so it goes ahead without one; the
   // component labels stay as they are.
-  EnterDesign("1000", "2000", "50", "5000", "");
+  Enter({"1000", "2000", "50", "5000", ""});
   Click("Command2");
   EXPECT_GT(CountInPlotArea(kRedRgb), 0);
   EXPECT_EQ(Caption("Label3"), "L 1 (HY)");
@@ -260,14 +204,14 @@ TEST_F(Form1Test, GridAndAxesOnFirstDisplay) {
   EXPECT_EQ(PixelAt(230, 40), kGridRgb);
   EXPECT_EQ(PixelAt(9200, 6360), kGridRgb);  // the right edge is dotted
   EXPECT_EQ(PixelAt(9180, 320), kGridRgb);
-  EXPECT_EQ(PixelAt(0, 3000), kBlackRgb);      // left axis
-  EXPECT_EQ(PixelAt(5000, 6400), kBlackRgb);   // bottom axis
-  EXPECT_EQ(PixelAt(4600, 100), kBlackRgb);    // centre line
+  EXPECT_EQ(PixelAt(0, 3000), kAxisRgb);      // left axis
+  EXPECT_EQ(PixelAt(5000, 6400), kAxisRgb);   // bottom axis
+  EXPECT_EQ(PixelAt(4600, 100), kAxisRgb);    // centre line
   EXPECT_EQ(PixelAt(115, 100), form_->palette().color(QPalette::Window).rgb());
 }
 
 TEST_F(Form1Test, AmplitudePointsLieOnTopOfTheGrid) {
-  EnterDesign("1000", "2000", "50", "5000", "1");
+  Enter(kWorkedExample);
   Click("Command1");
   QCoreApplication::processEvents();  // the window's own repaint must not redraw the grid
 
@@ -287,8 +231,8 @@ TEST_F(Form1Test, AmplitudePointsLieOnTopOfTheGrid) {
 }
 
 TEST_F(Form1Test, ResetLeavesTheGridAloneAndFaseDrawsOnIt) {
-  const QImage firstDisplay = form_->SurfaceImage().copy();
-  EnterDesign("1000", "2000", "50", "5000", "1");
+  const QImage firstDisplay = form_->SurfaceImage();
+  Enter(kWorkedExample);
   Click("Command1");
   Click("Command2");
   ASSERT_GT(CountInPlotArea(kBlueRgb), 0);
@@ -307,19 +251,38 @@ TEST_F(Form1Test, ResetLeavesTheGridAloneAndFaseDrawsOnIt) {
   EXPECT_EQ(CountInPlotArea(kBlueRgb), 0);
 }
 
-TEST_F(Form1Test, AbsurdCoordinatesAreNotVisible) {
-  WindowSurface surface;
-  surface.Cover(QSize(20, 10), 1.0 / 15.0, 1.0, Qt::white);
-  const QImage before = surface.Image().copy();
-  const float inf = std::numeric_limits<float>::infinity();
-  for (float v : {-100.0f, 300.0f, 1e30f, -1e30f, inf, -inf, std::numeric_limits<float>::quiet_NaN()}) {
-    surface.PlotPoint(v, 5, 0x00FF0000);
-    surface.PlotPoint(5, v, 0x00FF0000);
-    if (!(std::fabs(v) < 1e30f)) surface.PlotLine(0, 0, v, v, 0x00FF0000);
+// The window's controls come from the table; a fault there (a row lost in an
+// edit, a kind changed) stops the program as the window is made, naming the
+// control, instead of leaving a null pointer for a handler to meet.
+TEST(Form1ControlsDeathTest, AFaultInTheTableEndsTheProgramAtStartUp) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Row {
+    const char* name;
+    const char* control;
+    bool keepAsLabel;  // the row stays, as a label
+    const char* message;
+  };
+  const Row rows[] = {
+      {"FieldMissing", "Text3", false, "Label5 names Text3"},
+      {"FmaxLabelMissing", "Label16", false, "no Label16 "},
+      {"ButtonMissing", "Command2", false, "no Command2 "},
+      {"ValueLabelMissing", "Label21", false, "Label22 names Label21"},
+      {"FieldMadeALabel", "Text1", true, "no Text1 "},
+      {"ListNamedByACaptionMissing", "Combo1", false, "Label17 names Combo1"},
+  };
+  for (const Row& row : rows) {
+    std::vector<ControlLayout> table;
+    for (ControlLayout entry : MainWindowControls()) {
+      if (std::string(entry.name) != row.control) {
+        table.push_back(entry);
+      } else if (row.keepAsLabel) {
+        entry.kind = ControlKind::Label;
+        table.push_back(entry);
+      }
+    }
+    QWidget form;
+    EXPECT_DEATH(CreateControls(table, form, 1.0 / 15.0), row.message) << row.name;
   }
-  EXPECT_EQ(surface.Image(), before);
-  surface.PlotPoint(15, 30, 7);
-  EXPECT_EQ(surface.Image().pixel(1, 2), kGridRgb);
 }
 
 // Run with LANG and LC_ALL set to it_IT.UTF-8: labels take the comma, fields
@@ -335,7 +298,7 @@ TEST_F(Form1Test, CommaLocaleWritesCommasAndReadsFullStops) {
   Type("Text3", "2,5");
   Click("Command1");
   EXPECT_EQ(Caption("Label16"), "2");
-  EnterDesign("1000", "2000", "50", "5000", "1");
+  Enter(kWorkedExample);
   Click("Command1");
   EXPECT_EQ(Caption("Label4"), "7,96178343949045E-07");
   EXPECT_EQ(Caption("Label3"), "0,0159235668789809");

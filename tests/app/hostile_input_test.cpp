@@ -6,25 +6,23 @@
 // what it draws and writes is what the entered values call for.
 #include "app/form1.h"
 
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
+#include <QGuiApplication>
 #include <QPushButton>
-#include <QTest>
 
-#include <cmath>
 #include <fstream>
-#include <memory>
 #include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "tests/app/form1_fixture.h"
+
 namespace bandpass {
 namespace {
 
-constexpr QRgb kBlueRgb = 0xFF0000FF;
-constexpr QRgb kRedRgb = 0xFFFF0000;
+using testing::kBlueRgb;
+using testing::kRedRgb;
+using testing::kWorkedExample;
 
 struct HostileCase {
   const char* name;
@@ -75,32 +73,12 @@ const HostileCase kCases[] = {
     {"NegativeStepAboveOne", "1000", "2000", "50", "5000", "-1", "5000", true, false, true},
 };
 
-class HostileInputTest : public ::testing::TestWithParam<HostileCase> {
+class HostileInputTest : public testing::Form1Fixture, public ::testing::WithParamInterface<HostileCase> {
  protected:
-  void SetUp() override {
-    form_ = std::make_unique<Form1>();
-    form_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
-  }
+  void SetUp() override { Open(); }
 
-  void Fill(const char* field, const std::string& text) {
-    form_->findChild<QLineEdit*>(field)->setText(QString::fromStdString(text));
-  }
-  void Click(const char* button) {
-    QTest::mouseClick(form_->findChild<QPushButton*>(button), Qt::LeftButton);
-  }
-  QString Caption(const char* label) { return form_->findChild<QLabel*>(label)->text(); }
-  bool Shows(QRgb colour) {
-    const QImage& image = form_->SurfaceImage();
-    for (int y = 0; y < 430 && y < image.height(); ++y) {
-      for (int x = 0; x < 616 && x < image.width(); ++x) {
-        if (image.pixel(x, y) == colour) return true;
-      }
-    }
-    return false;
-  }
-
-  std::unique_ptr<Form1> form_;
+  void Fill(const char* field, const std::string& text) { Form1Fixture::Fill(field, QString::fromStdString(text)); }
+  bool Shows(QRgb colour) const { return CountInPlotArea(colour) > 0; }
 };
 
 TEST_P(HostileInputTest, ClickEndsWithTheExpectedResult) {
@@ -120,10 +98,16 @@ TEST_P(HostileInputTest, ClickEndsWithTheExpectedResult) {
   Click("Command2");
   EXPECT_EQ(Shows(kRedRgb), c.phaseDrawn);
 
-  // Still responsive: the next click does its work.
-  Click("Command3");
-  EXPECT_FALSE(Shows(kRedRgb));
+  // Still responsive: the worked example, clicked next, is designed and
+  // drawn, with the pointer back to normal.
   QCoreApplication::processEvents();
+  Click("Command3");
+  Enter(kWorkedExample);
+  Click("Command1");
+  EXPECT_EQ(Caption("Label16"), "5000");
+  EXPECT_EQ(Caption("Label3"), "0.0159235668789809");
+  EXPECT_TRUE(Shows(kBlueRgb));
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, HostileInputTest, ::testing::ValuesIn(kCases),
@@ -131,25 +115,18 @@ INSTANTIATE_TEST_SUITE_P(Fields, HostileInputTest, ::testing::ValuesIn(kCases),
 
 // Component values of 0 are written as "0", and the sweep runs with them: the
 // shorted tanks put the level on the -40 dB floor, the bottom axis.
-TEST(ZeroComponentValues, AreShownAndSwept) {
-  Form1 form;
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  const struct {
-    const char* name;
-    const char* text;
-  } fields[] = {{"Text1", "1e150"}, {"Text5", "2e150"}, {"Text2", "1e-200"}, {"Text3", "100"}, {"Text4", "1"}};
-  for (const auto& f : fields) form.findChild<QLineEdit*>(f.name)->setText(f.text);
-  QTest::mouseClick(form.findChild<QPushButton*>("Command1"), Qt::LeftButton);
-  EXPECT_EQ(form.findChild<QLabel*>("Label3")->text(), "0");
-  EXPECT_EQ(form.findChild<QLabel*>("Label20")->text(), "0");
-  EXPECT_NE(form.findChild<QLabel*>("Label4")->text(), "C 1(F)");
-  EXPECT_NE(form.findChild<QLabel*>("Label21")->text(), "C2(F)");
+class ZeroComponentValues : public testing::Form1Fixture {};
+
+TEST_F(ZeroComponentValues, AreShownAndSwept) {
+  Open();
+  Enter({"1e150", "2e150", "1e-200", "100", "1"});
+  Click("Command1");
+  EXPECT_EQ(Caption("Label3"), "0");
+  EXPECT_EQ(Caption("Label20"), "0");
+  EXPECT_NE(Caption("Label4"), "C 1(F)");
+  EXPECT_NE(Caption("Label21"), "C2(F)");
   // f = 100 at the right end of the bottom axis (9200, 6400 twips).
-  const QImage& image = form.SurfaceImage();
-  const double scale = form.SurfacePixelsPerTwip();
-  EXPECT_EQ(image.pixel(static_cast<int>(std::lround(9200 * scale)), static_cast<int>(std::lround(6400 * scale))),
-            kBlueRgb);
+  EXPECT_EQ(PixelAt(9200, 6400), kBlueRgb);
 }
 
 long ResidentKilobytes() {
@@ -169,21 +146,17 @@ long ResidentKilobytes() {
 // A hundred rounds of large sweeps: nothing is kept per click, so the
 // resident memory stays where the first round left it. (Leaks are also
 // caught by LeakSanitizer in the sanitizer build.)
-TEST(RepeatedClicks, KeepNoMemory) {
+class RepeatedClicks : public testing::Form1Fixture {};
+
+TEST_F(RepeatedClicks, KeepNoMemory) {
 #ifdef BANDPASS_SANITIZED
   // AddressSanitizer keeps freed memory in quarantine, so the resident size
   // says nothing here; LeakSanitizer checks this build at exit instead.
   GTEST_SKIP() << "resident memory is not measured under AddressSanitizer";
 #endif
-  Form1 form;
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  const struct {
-    const char* name;
-    const char* text;
-  } fields[] = {{"Text1", "1000"}, {"Text5", "2000"}, {"Text2", "50"}, {"Text3", "100000"}, {"Text4", "1"}};
-  for (const auto& f : fields) form.findChild<QLineEdit*>(f.name)->setText(f.text);
-  auto click = [&](const char* name) { form.findChild<QPushButton*>(name)->click(); };
+  Open();
+  Enter({"1000", "2000", "50", "100000", "1"});
+  auto click = [&](const char* name) { Control<QPushButton>(name)->click(); };
   auto round = [&] {
     click("Command1");
     click("Command2");

@@ -64,9 +64,11 @@
 #include <string>
 #include <vector>
 
+#include "app/application_setup.h"
 #include "design/filter_design.h"
 #include "design/number_text.h"
 #include "response/sweep.h"
+#include "tests/app/contrast.h"
 #include "tests/response/recording_surface.h"
 
 namespace {
@@ -384,20 +386,7 @@ bool CheckLabel(const QImage& shot, const Options& options, const Options::Label
 
 std::optional<Options> ParseCheck(const QStringList& args);
 
-// Relative luminance and contrast ratio, WCAG 2.
-double Luminance(QRgb colour) {
-  auto channel = [](int value) {
-    const double c = value / 255.0;
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * channel(qRed(colour)) + 0.7152 * channel(qGreen(colour)) + 0.0722 * channel(qBlue(colour));
-}
-
-double ContrastRatio(QRgb a, QRgb b) {
-  const double la = Luminance(a);
-  const double lb = Luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using bandpass::testing::ContrastRatio;  // WCAG 2, shared with the window tests
 
 constexpr double kMinimumContrast = 3.0;
 
@@ -622,9 +611,8 @@ int Check(const QStringList& args) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                             {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
   QGuiApplication app(argc, argv);
+  bandpass::SetUpApplication();  // the program's stand-in face for MS Sans Serif
   QStringList args = QGuiApplication::arguments();
   args.removeFirst();
   const QString command = args.isEmpty() ? QString() : args.takeFirst();

@@ -1,0 +1,20 @@
+// SPDX-FileCopyrightText: 2026 The bandpass developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+namespace bandpass {
+
+// What the program changes for the whole application rather than for its
+// window: the face that stands in for "MS Sans Serif" (Liberation Sans, else
+// DejaVu Sans, which have its metrics and look), and, from Qt 6.8, the request
+// for the light colour scheme, so that the style draws its frames and bevels
+// for the light palette the window keeps (app/light_palette.h).
+//
+// Called once, after the QGuiApplication (or QApplication) exists and before
+// any window or font is made: by main(), by the window tests and by the
+// end-to-end checker, which must render captions as the program does.
+void SetUpApplication();
+
+}  // namespace bandpass

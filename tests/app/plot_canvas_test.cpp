@@ -1,0 +1,288 @@
+// SPDX-FileCopyrightText: 2026 The bandpass developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The plot on the window: which changes of the window make its next paint
+// draw the grid again, and how a long click shows its progress. A change of
+// the window's state (minimized and restored) draws the grid over the curves,
+// which stay elsewhere; a change of activation, palette or font does not
+// touch them. While a click draws, the window is painted again and again,
+// under the busy pointer when the sweep is long, and those paints draw no
+// grid.
+
+#include "app/plot_canvas.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QPaintEvent>
+#include <QPalette>
+#include <QTest>
+
+#include <chrono>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/window_surface.h"
+#include "response/sweep.h"
+#include "tests/app/form1_fixture.h"
+
+namespace bandpass {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::kBlueRgb;
+using testing::kWorkedExample;
+using testing::PixelOf;
+
+// What the surface holds after the window's first display and the given
+// plots, replayed on a surface like the window's: `draw` gets it after the
+// first display's grid.
+QImage Replay(const Form1& form, const std::function<void(WindowSurface&)>& draw) {
+  const QImage image = form.SurfaceImage();
+  WindowSurface expected;
+  expected.Cover(image.size(), form.SurfacePixelsPerTwip(), image.devicePixelRatio(),
+                 form.palette().color(QPalette::Window));
+  DrawGrid(expected);
+  draw(expected);
+  return expected.Image();
+}
+
+void AmpiezzaOfTheWorkedExample(WindowSurface& surface) {
+  DrawGrid(surface);
+  AmplitudeSweep(*DesignFilter({1000, 2000, 50, 5000, 1}, "Butterworth"), surface);
+}
+
+class WindowRepaintTest : public testing::Form1Fixture {
+ protected:
+  void SetUp() override {
+    Open(Show::kActive);
+    const QImage gridOnly = form_->SurfaceImage();
+    Enter(kWorkedExample);
+    Click("Command1");
+    PaintNow();
+
+    // The curve's pixels, on a grid dot or an axis and elsewhere.
+    const QRgb background = form_->palette().color(QPalette::Window).rgb();
+    const QImage now = form_->SurfaceImage();
+    for (int y = 0; y < gridOnly.height(); ++y) {
+      for (int x = 0; x < gridOnly.width(); ++x) {
+        if (now.pixel(x, y) != kBlueRgb) continue;
+        (gridOnly.pixel(x, y) != background ? onTheGrid_ : offTheGrid_).emplace_back(x, y);
+      }
+    }
+    ASSERT_GT(onTheGrid_.size(), 10u) << "the curve crosses the grid";
+    ASSERT_GT(offTheGrid_.size(), 1000u);
+  }
+
+  // Lets pending events through, then paints the window at once.
+  void PaintNow() {
+    QCoreApplication::processEvents();
+    form_->repaint();
+  }
+
+  // How many of `pixels` are still blue.
+  std::size_t StillBlue(const std::vector<QPoint>& pixels) const {
+    const QImage image = form_->SurfaceImage();
+    std::size_t count = 0;
+    for (const QPoint& p : pixels) count += image.pixel(p) == kBlueRgb ? 1 : 0;
+    return count;
+  }
+
+  std::vector<QPoint> onTheGrid_;
+  std::vector<QPoint> offTheGrid_;
+};
+
+// The grid comes back over the curve, and the rest of the curve stays: the
+// surface holds the first display, the click, and one more grid.
+TEST_F(WindowRepaintTest, MinimizeAndRestoreDrawsTheGridOverTheCurve) {
+  ASSERT_EQ(StillBlue(onTheGrid_), onTheGrid_.size());
+  form_->showMinimized();
+  QCoreApplication::processEvents();
+  form_->showNormal();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+  PaintNow();
+  EXPECT_EQ(StillBlue(onTheGrid_), 0u) << "of the curve's pixels on the grid, these are still blue";
+  EXPECT_EQ(StillBlue(offTheGrid_), offTheGrid_.size()) << "of the curve's other pixels, only these stay blue";
+  EXPECT_TRUE(form_->SurfaceImage() == Replay(*form_, [](WindowSurface& s) {
+                AmpiezzaOfTheWorkedExample(s);
+                DrawGrid(s);
+              }));
+}
+
+// A restored window is also shown and exposed again, which alone asks for
+// the grid; a window system may report a change of state with neither (here
+// from maximized to normal at the same size).
+TEST_F(WindowRepaintTest, AStateChangeWithoutAnExposeDrawsTheGridToo) {
+  QWindowStateChangeEvent change(Qt::WindowMaximized);
+  QCoreApplication::sendEvent(form_.get(), &change);
+  PaintNow();
+  EXPECT_EQ(StillBlue(onTheGrid_), 0u) << "of the curve's pixels on the grid, these are still blue";
+  EXPECT_EQ(StillBlue(offTheGrid_), offTheGrid_.size());
+}
+
+TEST_F(WindowRepaintTest, OtherChangesLeaveTheCurvesAlone) {
+  struct Change {
+    const char* name;
+    std::function<void(Form1&)> make;
+  };
+  QWidget other;
+  const Change changes[] = {
+      {"activation",
+       [&](Form1& form) {
+         other.show();
+         other.activateWindow();
+         ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+         form.activateWindow();
+         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+       }},
+      {"palette",
+       [](Form1& form) {
+         QPalette palette = form.palette();
+         palette.setColor(QPalette::ToolTipBase, Qt::green);
+         form.setPalette(palette);
+       }},
+      {"font", [](Form1& form) { form.setFont(QFont(QStringLiteral("DejaVu Sans"), 14)); }},
+  };
+  for (const Change& change : changes) {
+    change.make(*form_);
+    PaintNow();
+    EXPECT_EQ(StillBlue(onTheGrid_), onTheGrid_.size())
+        << "of the curve's pixels on the grid, these stay blue after a change of " << change.name;
+  }
+}
+
+// --- A long click.
+
+// Counts the window's paints and notes, at each, whether the busy pointer is
+// up.
+class PaintWatcher : public QObject {
+ public:
+  struct Paint {
+    bool busy;
+    QRect rect;
+  };
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      const QCursor* cursor = QGuiApplication::overrideCursor();
+      paints.push_back({cursor != nullptr && cursor->shape() == Qt::WaitCursor,
+                        static_cast<QPaintEvent*>(event)->rect()});
+    }
+    return false;
+  }
+  std::vector<Paint> paints;
+};
+
+class LongClickTest : public testing::Form1Fixture {
+ protected:
+  void SetUp() override {
+    Open(Show::kMaximized);  // the whole plot area in view
+    QCoreApplication::processEvents();
+    const qreal ratio = form_->SurfaceImage().devicePixelRatio();
+    plotArea_ = QRect(0, 0, PixelOf(9200, 1.0) + 1, PixelOf(6400, 1.0) + 1);
+    ASSERT_EQ(ratio, 1.0) << "the plot area is written for ratio 1";
+    ASSERT_TRUE(form_->rect().contains(plotArea_)) << form_->width() << " x " << form_->height();
+    // Short enough that every sweep here shows its progress many times.
+    form_->SetProgressInterval(1ms);
+    // Installed after the canvas's own filter, so it sees the paints first.
+    form_->installEventFilter(&watcher_);
+  }
+
+  void EnterLong(const char* fMax, const char* step) {
+    for (const auto& [name, text] : {std::pair{"Text1", "1000"}, {"Text5", "2000"}, {"Text2", "50"},
+                                     {"Text3", fMax}, {"Text4", step}}) {
+      Fill(name, QString::fromUtf8(text));
+    }
+    QCoreApplication::processEvents();  // the fields are drawn before the click
+  }
+
+  // The paints made while the button's handler ran.
+  std::vector<PaintWatcher::Paint> ClickAndWatch(const char* button) {
+    watcher_.paints.clear();
+    Control<QPushButton>(button)->click();  // runs the handler to completion
+    return watcher_.paints;
+  }
+
+  PaintWatcher watcher_;
+  QRect plotArea_;
+};
+
+struct ClickRow {
+  const char* name;
+  const char* button;
+  const char* fMax;
+  const char* step;
+  bool longSweep;
+};
+
+std::string RowName(const ::testing::TestParamInfo<ClickRow>& row) { return row.param.name; }
+
+// Names the row in test listings instead of dumping its bytes.
+void PrintTo(const ClickRow& row, std::ostream* out) { *out << row.name; }
+
+class LongClickRows : public LongClickTest, public ::testing::WithParamInterface<ClickRow> {};
+
+// The window is painted again and again while the sweep draws, under the busy
+// pointer exactly when the sweep has over a million points; the pointer is
+// restored when the handler returns.
+TEST_P(LongClickRows, PaintsAsItGoesUnderTheBusyPointerWhenLong) {
+  const ClickRow& row = GetParam();
+  EnterLong(row.fMax, row.step);
+  const auto paints = ClickAndWatch(row.button);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  int inPlotArea = 0;
+  for (const auto& paint : paints) {
+    EXPECT_EQ(paint.busy, row.longSweep);
+    // Only what changed is painted, never the whole window.
+    EXPECT_FALSE(paint.rect.contains(form_->rect()));
+    inPlotArea += plotArea_.contains(paint.rect) ? 1 : 0;
+  }
+  EXPECT_GE(inPlotArea, 2);
+  QCoreApplication::processEvents();  // the repaint after the click: the pointer is back
+  ASSERT_FALSE(watcher_.paints.empty());
+  EXPECT_FALSE(watcher_.paints.back().busy);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, LongClickRows,
+    ::testing::Values(ClickRow{"AmpiezzaOneOverAMillion", "Command1", "1000001", "1", true},
+                      ClickRow{"AmpiezzaTheBenchmarksMillion", "Command1", "1000000", "1", false},
+                      // The number of points counts, not fMax.
+                      ClickRow{"AmpiezzaHalfSteps", "Command1", "500001", "0.5", true},
+                      // "Fase " steps by 1 whatever Text4 holds.
+                      ClickRow{"FaseOneOverAMillion", "Command2", "1000001", "1000", true},
+                      ClickRow{"FaseAMillion", "Command2", "1000000", "", false}),
+    RowName);
+
+// The paints during a click show the surface and draw no grid, even when the
+// system asked for a repaint just before the click: that repaint draws the
+// grid after the click, over the curve, as it always has.
+TEST_F(LongClickTest, ProgressPaintsDrawNoGrid) {
+  EnterLong("1000001", "1");
+  QWindowStateChangeEvent stateChange(Qt::WindowNoState);
+  QCoreApplication::sendEvent(form_.get(), &stateChange);  // the system asks for a repaint
+  const auto paints = ClickAndWatch("Command1");
+  ASSERT_GE(paints.size(), 2u);
+
+  // The surface holds the grid of the first display, then the click's grid
+  // and curve, and nothing drawn in between.
+  auto click = [](WindowSurface& s) {
+    DrawGrid(s);
+    AmplitudeSweep(*DesignFilter({1000, 2000, 50, 1000001, 1}, "Butterworth"), s);
+  };
+  EXPECT_TRUE(form_->SurfaceImage() == Replay(*form_, click));
+
+  // The repaint the system asked for.
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(form_->SurfaceImage() == Replay(*form_, [&](WindowSurface& s) {
+                click(s);
+                DrawGrid(s);
+              }));
+}
+
+}  // namespace
+}  // namespace bandpass
