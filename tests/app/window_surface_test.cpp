@@ -25,7 +25,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/twips.h"
 #include "tests/app/form1_fixture.h"
 
 // Points as (x, y) in failure messages.
