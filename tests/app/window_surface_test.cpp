@@ -123,6 +123,15 @@ TEST(WindowSurfaceTest, PointsLandOnTheNearestPixel) {
       surface.PlotPoint(0, row.twips, kBlue);
       EXPECT_EQ(BluePixels(surface.Image()), at(true)) << "down";
     }
+    // Nothing out of range reaches the conversion to int.
+    surface.ClearSurface();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const float v : {inf, -inf, std::numeric_limits<float>::quiet_NaN(), 1e30f, -1e30f}) {
+      surface.PlotPoint(v, 0, kBlue);
+      surface.PlotPoint(0, v, kBlue);
+      surface.PlotPoint(v, v, kBlue);
+    }
+    EXPECT_EQ(BluePixels(surface.Image()), std::vector<QPoint>{}) << "at ratio " << ratio;
   }
 }
 
