@@ -23,8 +23,9 @@ struct ControlLayout {
   const char* caption;
   int left, top, width, height;
   double fontPoints;
-  std::uint32_t textColour;  // 0x00BBGGRR; kDefaultColour for the toolkit's
-  bool fits;                 // a label that sizes itself to its caption
+  // 0x00BBGGRR, or kDefaultColour for the toolkit's default text colour.
+  std::uint32_t textColour;
+  bool fits;  // a label that sizes itself to its caption
   int tabIndex;
   const char* labels;
 };

@@ -10,8 +10,9 @@ namespace bandpass {
 
 // Positions on the window are in twips, 1/1440 inch: 15 twips a pixel on a
 // screen of 96 dots per inch. This is the one conversion the window and its
-// drawing surface share (the tests and the end-to-end checker hold their own
-// expectations, so that a fault here shows).
+// drawing surface share. The tests and the end-to-end checker never compute
+// an expected place with it: theirs are written down by hand or converted
+// with arithmetic of their own, so that a fault here shows.
 constexpr double PixelsPerTwip(double dotsPerInch) { return dotsPerInch / 1440.0; }
 
 // The pixel nearest to `twips`, when it lies in [0, limit); false for

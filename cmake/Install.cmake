@@ -96,7 +96,9 @@ from its band edges and termination resistance, lists the component values
 and plots the amplitude (dB) and phase of its frequency response.")
 # dpkg-shlibdeps works out the run-time libraries from what the program
 # links (Qt 6, the C and C++ libraries). The window asks for MS Sans Serif,
-# which fontconfig replaces with Liberation Sans, so that font comes too.
+# which fontconfig on Debian maps only to the generic sans-serif (DejaVu
+# Sans); the program's own substitution (app/application_setup.cpp) picks
+# Liberation Sans, which must therefore come too.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
 include(CPack)

@@ -75,7 +75,9 @@ QRgb CommonestColour(const QImage& image, const QRect& region) {
 double StrongestContrast(const QImage& image, const QRect& region, QRgb background) {
   double best = 1.0;
   for (int y = region.top(); y <= region.bottom(); ++y) {
-    for (int x = region.left(); x <= region.right(); ++x) best = std::max(best, ContrastRatio(image.pixel(x, y), background));
+    for (int x = region.left(); x <= region.right(); ++x) {
+      best = std::max(best, ContrastRatio(image.pixel(x, y), background));
+    }
   }
   return best;
 }

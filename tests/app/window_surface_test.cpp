@@ -20,12 +20,15 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "app/twips.h"
 #include "tests/app/form1_fixture.h"
+
+// Points as (x, y) in failure messages.
+static void PrintTo(const QPoint& p, std::ostream* out) { *out << "(" << p.x() << ", " << p.y() << ")"; }
 
 namespace bandpass {
 namespace {
@@ -45,15 +48,23 @@ WindowSurface Surface(qreal ratio, QSize size) {
   return surface;
 }
 
-// The columns of row `y` (or, with `down`, the rows of column 0) that hold
-// blue.
-std::vector<int> BlueAlong(const QImage& image, bool down) {
-  std::vector<int> blue;
-  const int length = down ? image.height() : image.width();
-  for (int i = 0; i < length; ++i) {
-    if ((down ? image.pixel(0, i) : image.pixel(i, 0)) == kBlueRgb) blue.push_back(i);
+// Every blue pixel of the image, row by row.
+std::vector<QPoint> BluePixels(const QImage& image) {
+  std::vector<QPoint> blue;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if (line[x] == kBlueRgb) blue.emplace_back(x, y);
+    }
   }
   return blue;
+}
+
+// The pixels from 0 to `last` along the top row (or down the left column).
+std::vector<QPoint> RunFromTheCorner(int last, bool down) {
+  std::vector<QPoint> run;
+  for (int i = 0; i <= last; ++i) run.push_back(down ? QPoint(0, i) : QPoint(i, 0));
+  return run;
 }
 
 // --- Where points and line ends land.
@@ -101,14 +112,26 @@ TEST(WindowSurfaceTest, PointsLandOnTheNearestPixel) {
     for (const LandingRow& row : kLandings) {
       SCOPED_TRACE(::testing::Message() << row.name << " at ratio " << ratio);
       const int expected = ratio == 1.0 ? row.atRatio1 : row.atRatio2;
-      const std::vector<int> drawn = expected == kOff ? std::vector<int>{} : std::vector<int>{expected};
+      auto at = [&](bool down) {
+        if (expected == kOff) return std::vector<QPoint>{};
+        return std::vector<QPoint>{down ? QPoint(0, expected) : QPoint(expected, 0)};
+      };
       surface.ClearSurface();
       surface.PlotPoint(row.twips, 0, kBlue);
-      EXPECT_EQ(BlueAlong(surface.Image(), false), drawn) << "across";
+      EXPECT_EQ(BluePixels(surface.Image()), at(false)) << "across";
       surface.ClearSurface();
       surface.PlotPoint(0, row.twips, kBlue);
-      EXPECT_EQ(BlueAlong(surface.Image(), true), drawn) << "down";
+      EXPECT_EQ(BluePixels(surface.Image()), at(true)) << "down";
     }
+    // Nothing out of range reaches the conversion to int.
+    surface.ClearSurface();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const float v : {inf, -inf, std::numeric_limits<float>::quiet_NaN(), 1e30f, -1e30f}) {
+      surface.PlotPoint(v, 0, kBlue);
+      surface.PlotPoint(0, v, kBlue);
+      surface.PlotPoint(v, v, kBlue);
+    }
+    EXPECT_EQ(BluePixels(surface.Image()), std::vector<QPoint>{}) << "at ratio " << ratio;
   }
 }
 
@@ -120,15 +143,14 @@ TEST(WindowSurfaceTest, LineEndsLandOnTheNearestPixel) {
     for (const LandingRow& row : kLandings) {
       if (row.twips < 0) continue;  // a line clipped at the edge shows nothing of its end
       SCOPED_TRACE(::testing::Message() << row.name << " at ratio " << ratio);
-      const int end = ratio == 1.0 ? row.atRatio1 : row.atRatio2;
-      std::vector<int> drawn;
-      for (int i = 0; i <= (end == kOff ? 1299 : end); ++i) drawn.push_back(i);
+      int end = ratio == 1.0 ? row.atRatio1 : row.atRatio2;
+      if (end == kOff) end = 1299;  // the line runs off the image
       surface.ClearSurface();
       surface.PlotLine(0, 0, row.twips, 0, kBlue);
-      EXPECT_EQ(BlueAlong(surface.Image(), false), drawn) << "across";
+      EXPECT_EQ(BluePixels(surface.Image()), RunFromTheCorner(end, false)) << "across";
       surface.ClearSurface();
       surface.PlotLine(0, 0, 0, row.twips, kBlue);
-      EXPECT_EQ(BlueAlong(surface.Image(), true), drawn) << "down";
+      EXPECT_EQ(BluePixels(surface.Image()), RunFromTheCorner(end, true)) << "down";
     }
   }
 }
