@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "design/filter_design.h"
+#include "response/plot_surface.h"
 
 namespace bandpass::bench {
 
@@ -49,7 +50,7 @@ inline FloorPoint AmplitudeFloorPoint(const FilterDesign& design, double f, doub
   const Pair v = FloorVoltage(design, f);
   double level = (std::log(std::sqrt((v.re * v.re) + (v.im * v.im))) / std::log(10.0)) * 20.0;
   if (level < -40.0) level = -40.0;
-  return {static_cast<float>(f * xScale), static_cast<float>(level * -160.0)};
+  return {static_cast<float>(f * xScale), static_cast<float>(level * static_cast<double>(-kPlotHeight / kLevelSpanDb))};
 }
 
 inline FloorPoint PhaseFloorPoint(const FilterDesign& design, double f, double xScale) {
@@ -57,14 +58,14 @@ inline FloorPoint PhaseFloorPoint(const FilterDesign& design, double f, double x
   const double re = v.re == 0.0 && v.im != 0.0 ? 1e-8 : v.re;
   const double offset = re < 0.0 ? 180.0 : (v.im < 0.0 ? 360.0 : 0.0);
   const double phi = (std::atan(v.im / re) * 57.2957) + offset;
-  return {static_cast<float>(f * xScale), static_cast<float>(6400.0 - ((360.0 - phi) * 16.0))};
+  return {static_cast<float>(f * xScale), static_cast<float>(static_cast<double>(kPlotHeight) - ((360.0 - phi) * 16.0))};
 }
 
 // Hands `use` each point that `pointAt` computes over the frequencies of a
 // sweep of `design` (upwards; the benchmarks sweep no other way).
 template <typename PointAt, typename Use>
 inline void ForEachFloorPoint(const FilterDesign& design, PointAt pointAt, Use use) {
-  const double xScale = 9200.0 / design.inputs.fMax;
+  const double xScale = static_cast<double>(kPlotWidth) / design.inputs.fMax;
   for (double f = 1; f <= design.inputs.fMax; f += design.inputs.step) use(pointAt(design, f, xScale));
 }
 

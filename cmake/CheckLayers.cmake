@@ -2,25 +2,17 @@
 #
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# Fails when a file includes a header from a layer above its own. The layers
-# are design, then response, then app: design includes only design/ headers,
-# response only design/ and response/ ones, and neither includes any Qt
-# header. Their tests and the fuzz targets keep to the same rules. Headers
-# are included by their path from the repository root ("design/x.h"); any
-# other quoted include in these folders is reported as well.
+# Fails when a file of the core, its tests or the fuzz targets includes a
+# header by a path with "..". The compiler keeps every other include within
+# the layers (see IncludeRoots.cmake), but a path that climbs out of the
+# including file's folder ("../app/twips.h") or out of an include root is
+# found all the same, so it is refused here.
 #
 #   cmake -DSOURCE_DIR=<repository root> -P cmake/CheckLayers.cmake
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "CheckLayers.cmake: pass -DSOURCE_DIR=<repository root>")
 endif()
-
-# Each folder and the folders whose headers it may include.
-set(allowed_design "design")
-set(allowed_response "design;response")
-set(allowed_tests/design "design;tests/design")
-set(allowed_tests/response "design;response;tests/response")
-set(allowed_fuzz "design;response")
 
 set(problems "")
 foreach(folder design response tests/design tests/response fuzz)
@@ -29,29 +21,14 @@ foreach(folder design response tests/design tests/response fuzz)
     file(RELATIVE_PATH name "${SOURCE_DIR}" "${file}")
     file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include")
     foreach(line IN LISTS includes)
-      if(line MATCHES "<[Qq]")
-        string(APPEND problems "  ${name}: ${line} (no Qt below app/)\n")
-      elseif(line MATCHES "\"([^\"]*)\"")
-        set(header "${CMAKE_MATCH_1}")
-        set(permitted FALSE)
-        foreach(allowed IN LISTS allowed_${folder})
-          string(FIND "${header}" "${allowed}/" at)
-          if(at EQUAL 0)
-            set(permitted TRUE)
-          endif()
-        endforeach()
-        if(header MATCHES "\\.\\.")
-          set(permitted FALSE)  # "design/../app/x.h"
-        endif()
-        if(NOT permitted)
-          list(JOIN allowed_${folder} "/, " shown)
-          string(APPEND problems "  ${name}: ${line} (${folder}/ may include ${shown}/ only)\n")
-        endif()
+      if(line MATCHES "[\"<][^\">]*\\.\\.[^\">]*[\">]")
+        string(APPEND problems "  ${name}: ${line}\n")
       endif()
     endforeach()
   endforeach()
 endforeach()
 
 if(problems)
-  message(FATAL_ERROR "Includes against the layering design -> response -> app:\n${problems}")
+  message(FATAL_ERROR "Includes by a path that climbs out of its folder (write the path from the "
+                      "repository root, within the layers design -> response -> app):\n${problems}")
 endif()

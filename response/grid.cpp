@@ -7,24 +7,31 @@
 #include "response/plot_surface.h"
 
 namespace bandpass {
+namespace {
+
+// The loop counters are 16-bit, like the limits they count to.
+constexpr auto kWidth = static_cast<std::int16_t>(kPlotWidth);    // 9200
+constexpr auto kHeight = static_cast<std::int16_t>(kPlotHeight);  // 6400
+
+}  // namespace
 
 void DrawGrid(PlotSurface& surface) {
   // Vertical dotted lines: 41 columns of 161 dots, 40 twips apart.
-  for (std::int16_t x = 0; x <= 9200; x = static_cast<std::int16_t>(x + 230)) {
-    for (std::int16_t y = 0; y <= 6400; y = static_cast<std::int16_t>(y + 40)) {
+  for (std::int16_t x = 0; x <= kWidth; x = static_cast<std::int16_t>(x + 230)) {
+    for (std::int16_t y = 0; y <= kHeight; y = static_cast<std::int16_t>(y + 40)) {
       surface.PlotPoint(static_cast<float>(x), static_cast<float>(y), kGridColour);
     }
   }
   // Horizontal dotted lines: 21 rows of 154 dots, 60 twips apart; the last dot
   // of a row is at 9180, since 9240 passes the limit.
-  for (std::int16_t y = 0; y <= 6400; y = static_cast<std::int16_t>(y + 320)) {
-    for (std::int16_t x = 0; x <= 9200; x = static_cast<std::int16_t>(x + 60)) {
+  for (std::int16_t y = 0; y <= kHeight; y = static_cast<std::int16_t>(y + 320)) {
+    for (std::int16_t x = 0; x <= kWidth; x = static_cast<std::int16_t>(x + 60)) {
       surface.PlotPoint(static_cast<float>(x), static_cast<float>(y), kGridColour);
     }
   }
-  surface.PlotLine(0.0f, 6400.0f, 9200.0f, 6400.0f, kAxisColour);  // bottom axis
-  surface.PlotLine(0.0f, 0.0f, 0.0f, 6400.0f, kAxisColour);        // left axis
-  surface.PlotLine(4600.0f, 0.0f, 4600.0f, 6400.0f, kAxisColour);  // centre line
+  surface.PlotLine(0.0f, kPlotHeight, kPlotWidth, kPlotHeight, kAxisColour);  // bottom axis
+  surface.PlotLine(0.0f, 0.0f, 0.0f, kPlotHeight, kAxisColour);                // left axis
+  surface.PlotLine(kPlotWidth / 2.0f, 0.0f, kPlotWidth / 2.0f, kPlotHeight, kAxisColour);  // centre line
 }
 
 }  // namespace bandpass

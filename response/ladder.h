@@ -30,8 +30,11 @@ struct LadderSteps {
 // component values only, and keeps the operand order and grouping of every
 // step so that the result is reproducible to the bit.
 //
-// Where the plain formulas have no value, the steps take their limit:
-// - at f = 0 the inductors short both tanks and everything is 0 + 0j;
+// Where the plain formulas have no value, vout takes its limit:
+// - at f = 0 the inductors short both tanks, so vout is 0 + 0j. The
+//   evaluation stops there and leaves the other steps at 0 + 0j: the limit
+//   of zt, zl, zn, v1 and w as well, but not of the rest, since zin tends to
+//   r, iin to 1 / r, and zs and zb to an open circuit;
 // - where a tank element has a reactance of exactly 0 (an inductance that
 //   underflowed to 0 H, or a capacitor's reactance too small for a double)
 //   each tank is a short circuit: zt, zl, zn and every voltage are 0 + 0j,

@@ -25,9 +25,12 @@ inline constexpr std::uint32_t kAxisColour = 0;
 inline constexpr std::uint32_t kAmplitudeColour = 0x00FF0000;  // blue
 inline constexpr std::uint32_t kPhaseColour = 0x000000FF;      // red
 
-// The plot area is 9200 × 6400 twips at the top-left corner.
+// The plot area is 9200 × 6400 twips at the top-left corner. The sweeps put
+// fMax at its right edge; the amplitude plot puts 0 dB at its top edge and
+// the floor, kLevelSpanDb below, at its bottom edge.
 inline constexpr float kPlotWidth = 9200.0f;
 inline constexpr float kPlotHeight = 6400.0f;
+inline constexpr float kLevelSpanDb = 40.0f;
 
 // The dotted grid (40 columns of 230 twips, 20 rows of 320) and the three
 // solid axes: bottom, left and centre. Draws over what is there.

@@ -14,6 +14,8 @@ namespace {
 
 constexpr float kNoPoint = std::numeric_limits<float>::quiet_NaN();
 
+constexpr double kFloorDb = -static_cast<double>(kLevelSpanDb);  // -40 dB
+
 inline bool IsFinite(ComplexValue v) { return std::isfinite(v.re) && std::isfinite(v.im); }
 
 // Rounds to float; NaN for what a float cannot hold.
@@ -26,8 +28,9 @@ inline float AmplitudeYInline(ComplexValue v) {
   if (!IsFinite(v)) return kNoPoint;
   const double magnitude = std::sqrt((v.re * v.re) + (v.im * v.im));
   double level = (std::log(magnitude) / std::log(10.0)) * 20.0;
-  if (level < -40.0) level = -40.0;  // also takes a zero voltage (-inf dB)
-  const auto twipsPerDb = static_cast<double>(-6400.0f / 40.0f);
+  if (level < kFloorDb) level = kFloorDb;  // also takes a zero voltage (-inf dB)
+  // -160 twips a dB, formed in single precision (where it is exact).
+  const auto twipsPerDb = static_cast<double>(-kPlotHeight / kLevelSpanDb);
   return ToCoordinate(level * twipsPerDb);
 }
 
@@ -46,7 +49,7 @@ inline float PhaseYInline(ComplexValue v) {
   // over from one point to the next.
   const double quadrantOffset = re < 0.0 ? 180.0 : (im < 0.0 ? 360.0 : 0.0);
   const double phi = (std::atan(im / re) * 57.2957) + quadrantOffset;
-  return ToCoordinate(6400.0 - ((360.0 - phi) * 16.0));
+  return ToCoordinate(static_cast<double>(kPlotHeight) - ((360.0 - phi) * 16.0));
 }
 
 // Steps f from 1 by the design's step while it has not passed fMax and plots
@@ -59,7 +62,7 @@ inline void Sweep(const FilterInputs& inputs, PlotSurface& surface, std::uint32_
   const double limit = inputs.fMax;
   const double increment = inputs.step;
   if (IsBeyondReach(limit, increment)) return;
-  const double xScale = 9200.0 / limit;
+  const double xScale = static_cast<double>(kPlotWidth) / limit;
   double f = 1.0;
   while (increment > 0.0 ? f <= limit : f >= limit) {
     const float y = yAt(f);

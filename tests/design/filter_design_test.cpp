@@ -149,14 +149,48 @@ TEST(ComputeComponentValues, SwappedBandEdgesNegateAllFour) {
   EXPECT_EQ(FormatGeneralNumber(v.c2), "-3.18471337579618E-06");
 }
 
+// Each row makes one check decide: a single component value that is not
+// finite stops the click, whichever of the four it is; band edges one double
+// apart still give a design.
 TEST(DesignFilter, StopsWhereTheDesignCannotBeDrawn) {
   const double huge = std::numeric_limits<double>::max();
-  EXPECT_FALSE(DesignFilter({1000, 1000, 50, 5000, 1}, "Butterworth"));  // zero bandwidth
-  EXPECT_FALSE(DesignFilter({0, 2000, 50, 5000, 1}, "Butterworth"));     // failed validation
-  EXPECT_FALSE(DesignFilter({1000, 2000, 1e306, 5000, 1}, "Butterworth"));  // r × bw overflows
-  EXPECT_FALSE(DesignFilter({-huge, huge, 50, 5000, 1}, "Butterworth"));     // bandwidth overflows
-  EXPECT_FALSE(DesignFilter({1e-200, 2e-200, 1e-200, 5000, 1}, "Butterworth"));  // l2 is 0 / 0
-  EXPECT_TRUE(DesignFilter({-1000, 2000, 50, 5000, 1}, "Butterworth"));
+  struct Case {
+    const char* name;
+    FilterInputs inputs;
+    bool usable;
+  };
+  const Case cases[] = {
+      {"ZeroBandwidth", {1000, 1000, 50, 5000, 1}, false},
+      {"AdjacentBandEdges", {1, 0x1.0000000000001p+0, 50, 5000, 1}, true},
+      {"FailedValidation", {0, 2000, 50, 5000, 1}, false},
+      {"ROverflowsEveryValue", {1000, 2000, 1e306, 5000, 1}, false},
+      {"BandwidthOverflows", {-huge, huge, 50, 5000, 1}, false},
+      {"L2IsZeroOverZero", {1e-200, 2e-200, 1e-200, 5000, 1}, false},
+      // l1 = 1e300 / (3.14 × 1e-10) overflows; c1 is subnormal, the others finite.
+      {"OnlyL1Overflows", {1, 1.0000000001, 1e300, 5000, 1}, false},
+      // ((12.56 × 1e-300) × 1) × 1e-30 underflows to 0; c1 = 1 / 0.
+      {"OnlyC1DividesByZero", {1e-300, 1, 1e-30, 5000, 1}, false},
+      // (6.28 × 5e-324) × 0.05 underflows to 0, (12.56 × 5e-324) × 0.05 does not.
+      {"OnlyL2DividesByZero", {5e-324, 0.05, 1e20, 5000, 1}, false},
+      // (6.28 × 2^-52) × 1e-310 underflows to 0; l2 underflows to 0 as well.
+      {"OnlyC2DividesByZero", {1, 0x1.0000000000001p+0, 1e-310, 5000, 1}, false},
+      {"BandEdgesOfOppositeSigns", {-1000, 2000, 50, 5000, 1}, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DesignFilter(c.inputs, "Butterworth").has_value(), c.usable) << c.name;
+  }
+}
+
+// f1 = 1 MHz, f2 = 2 MHz, r = 50: the labels cross the two exponent
+// boundaries, -5 (l1) and -10 (c1, 796 pF) against -9 (c2).
+TEST(ComputeComponentValues, MegahertzBandLabels) {
+  const auto design = DesignFilter({1e6, 2e6, 50, 5e6, 1000}, "Butterworth");
+  ASSERT_TRUE(design.has_value());
+  const ComponentValues& v = design->components;
+  EXPECT_EQ(FormatGeneralNumber(v.l1), "1.59235668789809E-05");
+  EXPECT_EQ(FormatGeneralNumber(v.c1), "7.96178343949045E-10");
+  EXPECT_EQ(FormatGeneralNumber(v.l2), "3.98089171974522E-06");
+  EXPECT_EQ(FormatGeneralNumber(v.c2), "3.18471337579618E-09");
 }
 
 // Values that underflow to 0 are a design like any other: shown and swept.

@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <limits>
 #include <ostream>
 #include <string>
 
@@ -44,13 +45,23 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"1e+", 1}, ParseCase{"1e-x", 1}, ParseCase{"0x10", 0}, ParseCase{"nan", 0},
         ParseCase{"inf", 0}, ParseCase{"--1", 0}, ParseCase{"\xd9\xa3", 0} /* Arabic-Indic three */,
         ParseCase{"\r1", 0},
+        // The digits are '0' to '9': the characters just outside ('/' and ':')
+        // end the number or never start it.
+        ParseCase{"0", 0}, ParseCase{"9", 9}, ParseCase{"5/", 5}, ParseCase{"9:", 9}, ParseCase{"/5", 0},
+        ParseCase{":5", 0}, ParseCase{"1e9:", 1e9}, ParseCase{"1e0/", 1},
         // Beyond the double range.
         ParseCase{"1e999", 0}, ParseCase{"-1e999", 0}, ParseCase{"1e-999", 0},
         ParseCase{"1e308", 1e308}));
 
 TEST(ParseLeadingNumber, NegativeZeroKeepsItsSign) {
-  EXPECT_TRUE(std::signbit(ParseLeadingNumber("-0")));
-  EXPECT_EQ(ParseLeadingNumber("-0.0"), 0.0);
+  for (const char* text : {"-0", "-0.0", "- 0", "-.0", "-0e5", "-0.000e-7"}) {
+    EXPECT_EQ(ParseLeadingNumber(text), 0.0) << text;
+    EXPECT_TRUE(std::signbit(ParseLeadingNumber(text))) << text;
+  }
+  for (const char* text : {"0", "+0", "0.0", "-", "-x"}) {
+    EXPECT_EQ(ParseLeadingNumber(text), 0.0) << text;
+    EXPECT_FALSE(std::signbit(ParseLeadingNumber(text))) << text;
+  }
 }
 
 TEST(ParseLeadingNumber, ReadsVeryLongTextsExactly) {
@@ -61,33 +72,83 @@ TEST(ParseLeadingNumber, ReadsVeryLongTextsExactly) {
 }
 
 struct FormatCase {
+  const char* name;
   double value;
-  const char* expected;
+  const char* expected;  // with a full stop; the other separators take its place
 };
 
 void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.expected; }
 
 class FormatGeneralNumberTest : public ::testing::TestWithParam<FormatCase> {};
 
-TEST_P(FormatGeneralNumberTest, WritesFifteenSignificantDigits) {
-  EXPECT_EQ(FormatGeneralNumber(GetParam().value), GetParam().expected);
+std::string WithSeparator(std::string text, const std::string& separator) {
+  const std::size_t point = text.find('.');
+  if (point != std::string::npos) text.replace(point, 1, separator);
+  return text;
 }
 
+// Every row with the full stop, the comma and the Arabic decimal separator
+// U+066B, two bytes in UTF-8 that must be written whole.
+TEST_P(FormatGeneralNumberTest, WritesFifteenSignificantDigits) {
+  for (const std::string separator : {".", ",", "\xd9\xab"}) {
+    EXPECT_EQ(FormatGeneralNumber(GetParam().value, separator), WithSeparator(GetParam().expected, separator))
+        << separator;
+  }
+}
+
+// The rows sit at each boundary of the rule and on both sides of it; the
+// expected texts were written by hand (and checked against Python's own
+// "%.14e" rounding).
 INSTANTIATE_TEST_SUITE_P(
     Values, FormatGeneralNumberTest,
     ::testing::Values(
-        FormatCase{0.0, "0"}, FormatCase{-0.0, "0"}, FormatCase{1.0, "1"}, FormatCase{-3.0, "-3"},
-        FormatCase{2.5, "2.5"}, FormatCase{5000, "5000"}, FormatCase{0.1, "0.1"},
-        // The edges of plain notation: exponent -4 and 14 are written out.
-        FormatCase{1e-4, "0.0001"}, FormatCase{1e-5, "1E-05"}, FormatCase{0.00012345, "0.00012345"},
-        FormatCase{1e14, "100000000000000"}, FormatCase{1e15, "1E+15"},
-        FormatCase{123456789012345.0, "123456789012345"}, FormatCase{1234567890123456.0, "1.23456789012346E+15"},
-        // Rounding at the fifteenth digit, also when it carries into a new exponent.
-        FormatCase{0.1 + 0.2, "0.3"}, FormatCase{99999999999999.99, "100000000000000"},
-        FormatCase{999999999999999.9, "1E+15"},
-        FormatCase{9.999999999999999e-5, "0.0001"}, FormatCase{1.0 / 3.0, "0.333333333333333"},
-        FormatCase{-7.96178343949045e-07, "-7.96178343949045E-07"}, FormatCase{1e300, "1E+300"},
-        FormatCase{1.5e-300, "1.5E-300"}, FormatCase{4.9406564584124654e-324, "4.94065645841247E-324"}));
+        FormatCase{"Zero", 0.0, "0"}, FormatCase{"NegativeZero", -0.0, "0"}, FormatCase{"One", 1.0, "1"},
+        FormatCase{"NegativeWhole", -3.0, "-3"}, FormatCase{"Fraction", 2.5, "2.5"},
+        FormatCase{"TrailingZerosOfAWholeNumber", 5000, "5000"}, FormatCase{"OneTenth", 0.1, "0.1"},
+        FormatCase{"TwoWholeDigits", 12, "12"}, FormatCase{"TwoWholeDigitsAndAFraction", 12.5, "12.5"},
+        // Exponent -4 is written out, -5 is not.
+        FormatCase{"ExponentMinus4", 1e-4, "0.0001"}, FormatCase{"ExponentMinus5", 1e-5, "1E-05"},
+        FormatCase{"NegativeExponentMinus4", -1e-4, "-0.0001"},
+        FormatCase{"NegativeExponentMinus5", -1e-5, "-1E-05"},
+        FormatCase{"ExponentMinus4AllDigits", 0.000123456789012345, "0.000123456789012345"},
+        FormatCase{"JustBelowExponentMinus4", 9.99999999999994e-5, "9.99999999999994E-05"},
+        FormatCase{"RoundsUpToExponentMinus4", 9.999999999999999e-5, "0.0001"},
+        // Exponent 14 is written out, 15 is not.
+        FormatCase{"Exponent14", 1e14, "100000000000000"}, FormatCase{"Exponent15", 1e15, "1E+15"},
+        FormatCase{"Exponent14AllDigits", 123456789012345.0, "123456789012345"},
+        FormatCase{"Exponent13WithAFraction", 12345678901234.5, "12345678901234.5"},
+        FormatCase{"Exponent14RoundsItsFraction", 123456789012345.6, "123456789012346"},
+        FormatCase{"Exponent15AllDigits", 1234567890123456.0, "1.23456789012346E+15"},
+        FormatCase{"RoundsUpToExponent14", 99999999999999.99, "100000000000000"},
+        FormatCase{"RoundsUpToExponent15", 999999999999999.9, "1E+15"},
+        // One exponent digit is padded to two; two and three are written as
+        // they are ("E-10", never "E-010").
+        FormatCase{"ExponentPlus9IsPlain", 1e9, "1000000000"},
+        FormatCase{"ExponentPlus10IsPlain", 1e10, "10000000000"},
+        FormatCase{"ExponentMinus9", 1e-9, "1E-09"}, FormatCase{"ExponentMinus10", 1e-10, "1E-10"},
+        FormatCase{"NegativeExponentMinus10", -1e-10, "-1E-10"},
+        FormatCase{"HundredPicofarad", 3.18471337579618e-10, "3.18471337579618E-10"},
+        FormatCase{"RoundsUpToExponentMinus10", 9.999999999999999e-11, "1E-10"},
+        FormatCase{"ExponentPlus99", 1e99, "1E+99"}, FormatCase{"ExponentPlus100", 1e100, "1E+100"},
+        FormatCase{"ExponentMinus99", 1e-99, "1E-99"}, FormatCase{"ExponentMinus100", 1e-100, "1E-100"},
+        FormatCase{"RoundsUpToExponentPlus100", 9.999999999999999e99, "1E+100"},
+        FormatCase{"RoundsUpToExponentMinus99", 9.999999999999999e-100, "1E-99"},
+        FormatCase{"ExponentPlus300", 1e300, "1E+300"}, FormatCase{"ExponentMinus300", 1.5e-300, "1.5E-300"},
+        FormatCase{"LargestDouble", 1.7976931348623157e308, "1.79769313486232E+308"},
+        FormatCase{"SmallestSubnormal", 4.9406564584124654e-324, "4.94065645841247E-324"},
+        // 14 and 15 significant digits are kept; the sixteenth rounds the
+        // fifteenth, up or down, also where it carries.
+        FormatCase{"FourteenDigits", 1.2345678901234, "1.2345678901234"},
+        FormatCase{"FifteenDigits", 1.23456789012345, "1.23456789012345"},
+        FormatCase{"SixteenDigitsRoundUp", 1.234567890123456, "1.23456789012346"},
+        FormatCase{"SixteenDigitsRoundDown", 1.234567890123454, "1.23456789012345"},
+        FormatCase{"SumOfTenths", 0.1 + 0.2, "0.3"}, FormatCase{"OneThird", 1.0 / 3.0, "0.333333333333333"},
+        FormatCase{"WorkedExampleC1", -7.96178343949045e-07, "-7.96178343949045E-07"},
+        // Never shown by a label, but written without a crash.
+        FormatCase{"Infinity", std::numeric_limits<double>::infinity(), "inf"},
+        FormatCase{"NegativeInfinity", -std::numeric_limits<double>::infinity(), "-inf"},
+        FormatCase{"NotANumber", std::numeric_limits<double>::quiet_NaN(), "nan"}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(FormatGeneralNumber, WritesTheGivenSeparator) {
   EXPECT_EQ(FormatGeneralNumber(2.5, ","), "2,5");

@@ -56,6 +56,12 @@ TEST(EvaluateLadder, MoreWorkedExamples) {
       {50, "Butterworth", 1, {-0x1.b2e58dd70a2dep-29, -0x1.c4f7c4636475ep-23}},
       // A negative frequency gives the conjugate.
       {50, "Butterworth", -150, {0x1.63e79bc3dadf9p-2, -0x1.6ed7409533584p-2}},
+      // The tank reactances miss each other by -1.1e-162, whose square is 0:
+      // the tanks are open circuits as where they cancel exactly.
+      {5e-147, "Butterworth", 200, {0.5, 0.0}},
+      // 6.28 × 1e308 overflows: the capacitors' reactances are -0, a short
+      // circuit across each tank, although the inductors' are infinite.
+      {50, "Butterworth", 1e308, {0.0, 0.0}},
   };
   for (const Case& c : cases) {
     ExpectBits(EvaluateLadder(Design(100, 400, c.r, c.listText), c.f), c.vout, c.listText);

@@ -30,10 +30,20 @@ TEST(AmplitudeY, LevelsToTwips) {
   EXPECT_EQ(AmplitudeY({0.001778, 0}), 6400.0f);  // -55 dB sits on the floor too
   EXPECT_EQ(AmplitudeY({0, 0}), 6400.0f);         // a zero voltage: -inf dB, floored
   EXPECT_EQ(AmplitudeY({10, 0}), -3200.0f);       // +20 dB, above the area, uncorrected
+  // Either side of the floor: |v| = 0.0101 is -39.91 dB, 0.0099 is -40.09 dB,
+  // and |v| = 0.01 comes out as -39.99999999999999 dB, whose y rounds to 6400.
+  // (These depend on the platform's log only through the last bit.)
+  EXPECT_EQ(AmplitudeY({0.0101, 0}), 0x1.8f22bep+12f);  // 6386.171
+  EXPECT_EQ(AmplitudeY({0.0100001, 0}), 0x1.8fffc8p+12f);  // -39.99991 dB: 6399.986
+  EXPECT_EQ(AmplitudeY({0.0099, 0}), 6400.0f);
+  EXPECT_EQ(AmplitudeY({0, 0.0099}), 6400.0f);
   EXPECT_TRUE(std::isnan(AmplitudeY({std::numeric_limits<double>::quiet_NaN(), 0})));
   EXPECT_TRUE(std::isnan(AmplitudeY({std::numeric_limits<double>::infinity(), 0})));
 }
 
+// The angles go through the platform's atan; the expected bits are those of
+// a correctly rounded atan (a port whose atan differs in the last bit may
+// move a y by one float step).
 TEST(PhaseY, QuadrantTableAndConstant) {
   struct Case {
     ComplexValue v;
@@ -47,6 +57,16 @@ TEST(PhaseY, QuadrantTableAndConstant) {
       {{0, 1}, 0x1.03fff0p+11f},         // re taken as 1e-8: 89.99987°
       {{0, -1}, 0x1.360008p+12f},        // 270.00013°
       {{-1, 1}, 0x1.5e0008p+11f},         // 135.00006°
+      {{-1, -1}, 0x1.08fffcp+12f},        // 224.99994°
+      // An imaginary part of exactly 0, either sign, takes the first two rows.
+      {{1, -0.0}, 640.0f},               // 0°, not 360°
+      {{-1, -0.0}, 3520.0f},             // 180°
+      // A real part of exactly 0, either sign, is taken as +1e-8: with an
+      // imaginary part of ±1e-8 the angle is 45° or 315°, not 135° or 225°.
+      {{0, 1e-8}, 0x1.53fff0p+10f},      // 44.99994°
+      {{0, -1e-8}, 0x1.630004p+12f},     // 315.00006°
+      {{-0.0, 1}, 0x1.03fff0p+11f},      // 89.99987°
+      {{-0.0, -1}, 0x1.360008p+12f},     // 270.00013°
   };
   for (const Case& c : cases) EXPECT_EQ(PhaseY(c.v), c.y) << c.v.re << ", " << c.v.im;
 }
@@ -56,6 +76,13 @@ TEST(PhaseY, ZeroOrNonFiniteVoltageHasNoPoint) {
   EXPECT_TRUE(std::isnan(PhaseY({-0.0, 0})));
   EXPECT_TRUE(std::isnan(PhaseY({std::numeric_limits<double>::quiet_NaN(), 1})));
   EXPECT_TRUE(std::isnan(PhaseY({1, std::numeric_limits<double>::infinity()})));
+  // A non-finite real part with a finite imaginary part: atan(1 / inf) is 0,
+  // which would put the point at 0°, 180° or 360°.
+  const double inf = std::numeric_limits<double>::infinity();
+  for (ComplexValue v : {ComplexValue{inf, 1}, ComplexValue{-inf, 1}, ComplexValue{inf, -1}, ComplexValue{-inf, 0}}) {
+    EXPECT_TRUE(std::isnan(PhaseY(v))) << v.re << ", " << v.im;
+    EXPECT_TRUE(std::isnan(AmplitudeY(v))) << v.re << ", " << v.im;
+  }
 }
 
 struct SweepCountCase {
@@ -91,7 +118,14 @@ INSTANTIATE_TEST_SUITE_P(
     Limits, SweepCountTest,
     ::testing::Values(
         SweepCountCase{"OnePointAtFMaxOne", 1, 1, 1, 1},
+        SweepCountCase{"OnePointJustAboveOne", 0x1.0000000000001p+0, 1, 1, 1},
+        SweepCountCase{"NothingJustBelowOne", 0x1.fffffffffffffp-1, 1, 0, 0},
         SweepCountCase{"NothingBelowOne", 0.5, 1, 0, 0},
+        SweepCountCase{"LastStepLandsOnFMax", 10, 1, 10, 10},
+        // Downwards the sweep starts where it ends at fMax = 1 too.
+        SweepCountCase{"OnePointDownwardsAtFMaxOne", 1, -1, 1, 1},
+        SweepCountCase{"OnePointDownwardsJustBelowOne", 0x1.fffffffffffffp-1, -1, 1, 1},
+        SweepCountCase{"NothingDownwardsJustAboveOne", 0x1.0000000000001p+0, -1, 0, 0},
         SweepCountCase{"StepBeyondTheRange", 100, 200, 1, 1},
         SweepCountCase{"WholePartOfFMax", 10.5, 1, 10, 10},
         SweepCountCase{"NegativeStepAboveOne", 10, -1, 0, 0},
@@ -102,14 +136,23 @@ INSTANTIATE_TEST_SUITE_P(
         // The sum stops advancing: one point, then the sweep ends.
         SweepCountCase{"StepBelowPrecision", 1000, 1e-20, 1, 1},
         SweepCountCase{"HugeRangeTinyStep", 1e300, 1e-300, 1, 1},
+        // 1 + 2^-53 rounds back to 1, in either direction with half of that.
+        SweepCountCase{"StepThatJustStalls", 2, 0x1p-53, 1, 1},
+        SweepCountCase{"NegativeStepThatJustStalls", -2, -0x1p-54, 1, 1},
         // Beyond any sweep's reach (2^53 points before the sum would stall):
         // nothing is drawn rather than the window freezing for years.
         SweepCountCase{"BeyondReach", 1e300, 1, 0, 0},
         SweepCountCase{"BeyondReachDownwards", -1e300, -1e-3, 0, 0},
-        // 9200 / fMax is infinite: such points have no place and are skipped
-        // (at f = 0 too, where x is 0 × inf).
-        SweepCountCase{"TinyFMaxUpwards", 1e-300, 1, 0, 0},
-        SweepCountCase{"TinyFMaxDownwards", 1e-300, -1, 0, 0}),
+        // Only a downward sweep can have fMax below 1, and so an x beyond the
+        // float range: 9200 / fMax is finite (9.2e303 for fMax = 1e-300), but
+        // its conversion to float overflows. Such a point has no place and is
+        // skipped, the next one is still drawn: at f = 0, x is 0 and the
+        // amplitude point lies on the floor (the phase has no angle there).
+        SweepCountCase{"TinyFMaxSkipsThePointBeyondTheFloats", 1e-300, -1, 0, 0},
+        SweepCountCase{"TinyNegativeFMaxDrawsThePointAtZero", -1e-300, -1, 1, 0},
+        // x = 9200 / fMax on either side of the rounding to the largest float.
+        SweepCountCase{"XRoundsToTheLargestFloat", 0x1.1f800098bc005p-115, -1, 1, 1},
+        SweepCountCase{"XRoundsBeyondTheLargestFloat", 0x1.1f800086c4004p-115, -1, 0, 0}),
     [](const auto& row) { return std::string(row.param.name); });
 
 struct PlannedCase {
@@ -136,11 +179,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PlannedCase{"NothingBelowOne", 0.5, 1, 0, false},
                       PlannedCase{"NegativeStepAboveOne", 5, -1, 0, false},
                       PlannedCase{"OnePointAtFMaxOne", 1, 1, 1, false},
+                      PlannedCase{"OnePointJustAboveOne", 0x1.0000000000001p+0, 1, 1, false},
+                      PlannedCase{"NothingJustBelowOne", 0x1.fffffffffffffp-1, 1, 0, false},
+                      PlannedCase{"OnePointDownwardsAtFMaxOne", 1, -1, 1, false},
+                      PlannedCase{"OnePointDownwardsJustBelowOne", 0x1.fffffffffffffp-1, -1, 1, false},
+                      PlannedCase{"NothingDownwardsJustAboveOne", 0x1.0000000000001p+0, -1, 0, false},
                       PlannedCase{"WholePartOfFMax", 10.5, 1, 10, false},
                       PlannedCase{"NegativeStepDownwards", -3, -1, 5, false},
                       // 1 + step == 1: one point, then the sum stalls.
                       PlannedCase{"StalledStep", 1e300, 1e-17, 1, false},
                       PlannedCase{"StalledNegativeStep", -1e300, -1e-17, 1, false},
+                      // The smallest steps that stall, and the next doubles, which move
+                      // f by one ulp and so would take 2^53 or 2^54 points.
+                      PlannedCase{"StepThatJustStalls", 2, 0x1p-53, 1, false},
+                      PlannedCase{"StepThatJustMoves", 2, 0x1.0000000000001p-53, 9007199254740991.0, true},
+                      PlannedCase{"NegativeStepThatJustStalls", -2, -0x1p-54, 1, false},
+                      PlannedCase{"NegativeStepThatJustMoves", -2, -0x1.0000000000001p-54, 0x1.7ffffffffffffp+55,
+                                  true},
                       PlannedCase{"AtTheBound", 268435456, 1, 268435456, false},
                       PlannedCase{"HalfAPointAboveTheBound", 268435456.5, 1, 268435456, false},
                       PlannedCase{"OnePointBeyondTheBound", 268435457, 1, 268435457, true},
