@@ -59,7 +59,8 @@ void WindowSurface::PlotPoint(float x, float y, std::uint32_t colour) {
   }
   int px = 0;
   int py = 0;
-  if (!TwipsToPixel(x, pixelsPerTwip_, width_, px) || !TwipsToPixel(y, pixelsPerTwip_, height_, py)) {
+  if (!TwipsToPixel(static_cast<double>(x), pixelsPerTwip_, width_, px) ||
+      !TwipsToPixel(static_cast<double>(y), pixelsPerTwip_, height_, py)) {
     return;  // outside the client area: not visible
   }
   if (handedOut_) [[unlikely]] {

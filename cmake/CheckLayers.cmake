@@ -5,7 +5,8 @@
 # Fails when a file includes a header from a layer above its own. The layers
 # are design, then response, then app: design includes only design/ headers,
 # response only design/ and response/ ones, and neither includes any Qt
-# header. Their tests and the fuzz targets keep to the same rules. Headers
+# header. Their tests and the fuzz targets keep to the same rules, but for the
+# window's target (fuzz/window_*), which stands on app/ like the program. Headers
 # are included by their path from the repository root ("design/x.h"); any
 # other quoted include in these folders is reported as well.
 #
@@ -27,6 +28,9 @@ foreach(folder design response tests/design tests/response fuzz)
   file(GLOB_RECURSE files "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
   foreach(file IN LISTS files)
     file(RELATIVE_PATH name "${SOURCE_DIR}" "${file}")
+    if(name MATCHES "^fuzz/window_")
+      continue()  # the window's fuzz target drives the window: it stands on app/
+    endif()
     file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include")
     foreach(line IN LISTS includes)
       if(line MATCHES "<[Qq]")
