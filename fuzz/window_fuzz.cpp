@@ -8,10 +8,15 @@
 //
 // Input: six texts separated by '\0' (Text1 f1, Text5 f2, Text2 r, Text3
 // fMax, Text4 step, the list Combo1), then the actions, one byte each, at
-// most kMaxActions of them: byte % 4 is 0 "Ampiezza", 1 "Fase ", 2 "Reset",
-// 3 a resize to the size the next byte gives (see ResizeTo). An input that
-// ends with its texts clicks "Ampiezza" and then "Fase ". The texts are read
-// as UTF-8, as the controls take them.
+// most kMaxActions of them: byte % 5 is 0 "Ampiezza", 1 "Fase ", 2 "Reset",
+// 3 a resize to the size the next byte gives (see ResizeTo), 4 a move to the
+// other screen. An input that ends with its texts clicks "Ampiezza" and then
+// "Fase ". The texts are read as UTF-8, as the controls take them.
+//
+// Unless QT_QPA_PLATFORM says otherwise, the offscreen platform gets two
+// screens side by side, 640 x 440 each, at device pixel ratios 1 and 2, so
+// that a run moves the window between the ratios; the window starts on the
+// first.
 //
 // Checked after every action, for any input: no crash, hang, leak or
 // sanitizer report; the surface covers the client area at the window's
@@ -29,14 +34,19 @@
 #include <QApplication>
 #include <QColor>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QLocale>
 #include <QPalette>
 #include <QPushButton>
+#include <QScreen>
 #include <QSize>
 #include <QString>
+#include <QTemporaryFile>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -181,6 +191,7 @@ class Window {
   // written, never read, by the window, and the checks accept any caption
   // a click can leave.
   void Restore() {
+    if (form_.screen() != QGuiApplication::primaryScreen()) MoveTo(QGuiApplication::primaryScreen());
     if (form_.size() != firstSize_) ResizeTo(firstSize_);
     Reset();
   }
@@ -214,10 +225,17 @@ class Window {
     QCoreApplication::processEvents();
   }
 
-  // 100 to 850 pixels wide in 16 steps, 100 to 625 high in 16 steps: about
-  // as large as the offscreen screen (800 x 600), beyond which the surface
-  // would grow for the rest of the run.
-  void ResizeTo(std::uint8_t size) { ResizeTo(QSize(100 + ((size & 15) * 50), 100 + ((size >> 4) * 35))); }
+  // 100 to 640 pixels wide in 16 steps, 100 to 430 high in 16 steps: no
+  // larger than a screen, beyond which the surface would grow for the rest
+  // of the run.
+  void ResizeTo(std::uint8_t size) { ResizeTo(QSize(100 + ((size & 15) * 36), 100 + ((size >> 4) * 22))); }
+
+  // To the next screen, if there are more than one.
+  void MoveToNextScreen() {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const qsizetype at = screens.indexOf(form_.screen());
+    MoveTo(screens.at((at + 1) % screens.size()));
+  }
 
   void Check() {
     CheckSurface();
@@ -235,6 +253,11 @@ class Window {
  private:
   void ResizeTo(QSize size) {
     form_.resize(size);
+    QCoreApplication::processEvents();
+  }
+
+  void MoveTo(QScreen* screen) {
+    form_.windowHandle()->setScreen(screen);
     QCoreApplication::processEvents();
   }
 
@@ -279,8 +302,23 @@ Window* window = nullptr;
 // anything a run leaks, are still reported.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
+// Two offscreen screens side by side, at device pixel ratios 1 and 2.
+constexpr char kScreens[] = R"({"screens": [
+  {"name": "ratio1", "x": 0, "y": 0, "width": 640, "height": 440, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+  {"name": "ratio2", "x": 640, "y": 0, "width": 640, "height": 440, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 2}
+]})";
+
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+    // Kept until the process ends: the platform reads it when the
+    // application starts.
+    static QTemporaryFile screens;
+    if (!screens.open() || screens.write(kScreens, sizeof kScreens - 1) != sizeof kScreens - 1 || !screens.flush()) {
+      std::fprintf(stderr, "window_fuzz: cannot write the screens' configuration\n");
+      std::abort();
+    }
+    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens.fileName().toStdString()).c_str(), 1);
+  }
   static int count = 1;
   static char name[] = "window_fuzz";
   static char* arguments[] = {name, nullptr};
@@ -311,7 +349,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   window->Check();
   for (std::size_t i = 0; i < actions.size(); ++i) {
     const auto action = static_cast<std::uint8_t>(actions[i]);
-    switch (action % 4) {
+    switch (action % 5) {
       case 0:
         run.action = "\"Ampiezza\"";
         window->Click("Command1", bandpass::PlotButton::Amplitude);
@@ -323,6 +361,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 2:
         run.action = "\"Reset\"";
         window->Reset();
+        break;
+      case 4:
+        run.action = "a move to the other screen";
+        window->MoveToNextScreen();
         break;
       default: {
         const auto next = i + 1 < actions.size() ? static_cast<std::uint8_t>(actions[++i]) : std::uint8_t{0};

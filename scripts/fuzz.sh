@@ -6,8 +6,7 @@
 
 # Builds the libFuzzer targets with clang in build-fuzz and runs each one for
 # the given number of seconds (default 60) on a copy of its seed corpus, so
-# the repository is not written to (the window's target half the time at
-# each device pixel ratio, 1 and 2). Fails on any finding: a crash, a sanitizer
+# the repository is not written to. Fails on any finding: a crash, a sanitizer
 # report, a failed check, a timeout or running out of memory.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,18 +32,11 @@ fuzz() {
     -artifact_prefix="build-fuzz/artifacts/${1}-"
 }
 
+# The window's target makes its own offscreen screens, at device pixel
+# ratios 1 and 2, when neither the platform nor a scale is set.
+unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
 for target in number_text click window; do
-  cp -r "fuzz/corpus/${target}" "${work}/${target}"
-done
-for target in number_text click; do
   echo "== fuzzing ${target} for ${seconds} s"
+  cp -r "fuzz/corpus/${target}" "${work}/${target}"
   fuzz "$target" "$seconds"
-done
-# The window on Qt's offscreen platform, half the time at a device pixel
-# ratio of 1 and half at 2 (200 % scaling), on the same corpus. Qt fixes the
-# ratio when the application starts, so each ratio is a run of its own.
-half=$(( (seconds + 1) / 2 ))
-for ratio in 1 2; do
-  echo "== fuzzing window at device pixel ratio ${ratio} for ${half} s"
-  QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR="$ratio" fuzz window "$half"
 done
