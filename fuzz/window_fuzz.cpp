@@ -3,8 +3,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Fuzz target for the window itself: a real Form1 on Qt's offscreen platform,
-// its fields typed from the input, then a short sequence of clicks and
-// resizes, each followed by the events it posted (the repaints).
+// its fields typed from the input, then a short sequence of clicks, resizes
+// and moves between screens, each followed by the events it posted (the
+// repaints).
 //
 // Input: six texts separated by '\0' (Text1 f1, Text5 f2, Text2 r, Text3
 // fMax, Text4 step, the list Combo1), then the actions, one byte each, at
