@@ -60,6 +60,13 @@ bool PlotCanvas::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PlotCanvas::Paint() {
+  // The window has reached a screen of another device pixel ratio, which
+  // resizes nothing: the surface starts anew at the new ratio, as after a
+  // resize, and gets its grid like any repaint the system asks for.
+  if (surface_.DevicePixelRatio() != window_.devicePixelRatioF()) {
+    Cover();
+    systemRepaint_ = true;
+  }
   // A paint that shows a click's progress leaves a repaint the system asked
   // for to the paint after the click, as if the click had not been seen.
   if (systemRepaint_ && !showingProgress_) {

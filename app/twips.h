@@ -19,9 +19,12 @@ constexpr double PixelsPerTwip(double dotsPerInch) { return dotsPerInch / 1440.0
 // coordinates outside (NaN and infinities included), so nothing out of range
 // ever reaches the conversion to int.
 inline bool TwipsToPixel(double twips, double pixelsPerTwip, int limit, int& pixel) {
-  const double scaled = std::floor((twips * pixelsPerTwip) + 0.5);
-  if (!(scaled >= 0.0 && scaled < static_cast<double>(limit))) return false;
-  pixel = static_cast<int>(scaled);
+  // The nearest pixel is floor(shifted), which lies in [0, limit) exactly when
+  // shifted does (limit is whole); there truncation is that floor. Every point
+  // drawn comes through here, and floor() is no single instruction on x86-64.
+  const double shifted = (twips * pixelsPerTwip) + 0.5;
+  if (!(shifted >= 0.0 && shifted < static_cast<double>(limit))) return false;
+  pixel = static_cast<int>(shifted);
   return true;
 }
 

@@ -15,13 +15,6 @@
 
 namespace bandpass {
 
-QRgb WindowSurface::ToRgb(std::uint32_t colour) {
-  const unsigned red = colour & 0xFFu;
-  const unsigned green = (colour >> 8) & 0xFFu;
-  const unsigned blue = (colour >> 16) & 0xFFu;
-  return qRgb(static_cast<int>(red), static_cast<int>(green), static_cast<int>(blue));
-}
-
 void WindowSurface::Cover(QSize devicePixels, double pixelsPerTwip, qreal devicePixelRatio,
                           QColor background) {
   pixelsPerTwip_ = pixelsPerTwip;
@@ -49,6 +42,8 @@ void WindowSurface::OwnPixels() {
   bits_ = image_.bits();  // the non-const bits() detaches
   bytesPerLine_ = image_.bytesPerLine();
   handedOut_ = false;
+  width_ = image_.width();
+  height_ = image_.height();
 }
 
 void WindowSurface::ClearSurface() {
@@ -64,8 +59,8 @@ void WindowSurface::PlotPoint(float x, float y, std::uint32_t colour) {
   }
   int px = 0;
   int py = 0;
-  if (!TwipsToPixel(x, pixelsPerTwip_, image_.width(), px) ||
-      !TwipsToPixel(y, pixelsPerTwip_, image_.height(), py)) {
+  if (!TwipsToPixel(static_cast<double>(x), pixelsPerTwip_, width_, px) ||
+      !TwipsToPixel(static_cast<double>(y), pixelsPerTwip_, height_, py)) {
     return;  // outside the client area: not visible
   }
   if (handedOut_) [[unlikely]] {

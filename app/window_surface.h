@@ -67,8 +67,10 @@ class WindowSurface final : public PlotSurface {
   qreal DevicePixelRatio() const { return image_.devicePixelRatio(); }
   double PixelsPerTwip() const { return pixelsPerTwip_; }
 
-  // 0x00BBGGRR to Qt's 0xAARRGGBB.
-  static QRgb ToRgb(std::uint32_t colour);
+  // 0x00BBGGRR to Qt's 0xAARRGGBB, opaque. Inline: every point takes it.
+  static constexpr QRgb ToRgb(std::uint32_t colour) {
+    return 0xFF000000u | ((colour & 0xFFu) << 16) | (colour & 0xFF00u) | ((colour >> 16) & 0xFFu);
+  }
 
  private:
   QImage image_;
@@ -82,6 +84,10 @@ class WindowSurface final : public PlotSurface {
   mutable bool handedOut_ = false;
   // Detaches image_ from any copy handed out and reads bits_ again.
   void OwnPixels();
+  // The image's size, kept here since QImage::width() and height() are calls
+  // into Qt, which every point would pay twice.
+  int width_ = 0;
+  int height_ = 0;
 
   // Grows the changed rectangle to take in device pixels from (left, top) to
   // (right, bottom), both included.

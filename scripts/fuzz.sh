@@ -21,14 +21,22 @@ mkdir -p build-fuzz/artifacts
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-for target in number_text click; do
-  echo "== fuzzing ${target} for ${seconds} s"
-  cp -r "fuzz/corpus/${target}" "${work}/${target}"
+# Runs target $1 for $2 seconds on the copy of its corpus.
+fuzz() {
   # One process, no -jobs/-workers: libFuzzer's jobs would write their logs
   # into the current folder. A finding is saved in build-fuzz/artifacts.
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "build-fuzz/fuzz/${target}_fuzz" "${work}/${target}" \
-    -max_total_time="${seconds}" -timeout=10 -rss_limit_mb=2048 \
+    "build-fuzz/fuzz/${1}_fuzz" "${work}/${1}" \
+    -max_total_time="${2}" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 \
-    -artifact_prefix="build-fuzz/artifacts/${target}-"
+    -artifact_prefix="build-fuzz/artifacts/${1}-"
+}
+
+# The window's target makes its own offscreen screens, at device pixel
+# ratios 1 and 2, when neither the platform nor a scale is set.
+unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
+for target in number_text click window; do
+  echo "== fuzzing ${target} for ${seconds} s"
+  cp -r "fuzz/corpus/${target}" "${work}/${target}"
+  fuzz "$target" "$seconds"
 done
