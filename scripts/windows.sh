@@ -187,8 +187,15 @@ build_windows() {
 test_windows() {
   local prefix status=0
   prefix=$(mktemp -d "${TMPDIR:-/tmp}/bandpass-wine.XXXXXX")
-  WINEPREFIX=$prefix/wine ctest --test-dir build-windows --output-on-failure -j "$jobs" || status=$?
-  WINEPREFIX=$prefix/wine wineserver -k 2>/dev/null || true
+  export WINEPREFIX=$prefix/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  # The prefix is made once up front, and its server kept running for the
+  # whole suite: every test case starts a program, which then takes half a
+  # second instead of several.
+  DISPLAY= wineboot --init >/dev/null 2>&1
+  wineserver --persistent
+  ctest --test-dir build-windows --output-on-failure -j "$jobs" || status=$?
+  wineserver --kill 2>/dev/null || true
+  unset WINEPREFIX
   rm -rf "$prefix"
   return "$status"
 }
