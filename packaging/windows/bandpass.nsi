@@ -43,6 +43,10 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "2026 The bandpass developers, GPL-3.0-
 ; Where an earlier install went, so that the next one goes there too.
 !define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_KEY "${UNINSTALL_KEY}"
 !define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_VALUENAME "InstallLocation"
+; Which of the two an earlier install was, so that the uninstaller (and a new
+; install) takes that one even when not told.
+!define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_KEY "${UNINSTALL_KEY}"
+!define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_VALUENAME "InstallLocation"
 !include MultiUser.nsh
 !include MUI2.nsh
 
