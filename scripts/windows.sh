@@ -100,13 +100,29 @@ fetch_qt_source() {
   rm -rf "$apt_dir"
 }
 
+# Qt Core, Gui, Widgets and Test, static, with Qt's own copies of the
+# libraries they use. Debian's source leaves out wintab.h, hence no tablet
+# events.
+qt_configure_options=(
+  -static -static-runtime -release
+  -nomake examples -nomake tests
+  -no-opengl -no-dbus -no-pkg-config -no-icu -no-openssl
+  -no-feature-sql -no-feature-network -no-feature-printsupport
+  -no-feature-concurrent -no-feature-xml -no-feature-vulkan
+  -no-feature-tabletevent -no-feature-direct2d
+  -no-gif -no-ico -no-libjpeg
+  -qt-zlib -qt-pcre -qt-libpng -qt-freetype -qt-harfbuzz -qt-doubleconversion
+)
+
 build_qt() {
   if [ -z "$qt_version_full" ]; then
     echo "windows: qt6-base-dev is not installed" >&2
     exit 1
   fi
   qt_prefix=$cache/$qt_version_full
-  if [ -f "$qt_prefix/.complete" ]; then
+  # The cache holds the options it was built with; other options rebuild it.
+  if [ -f "$qt_prefix/.complete" ] &&
+    [ "$(cat "$qt_prefix/.complete")" = "$(printf '%s\n' "${qt_configure_options[@]}")" ]; then
     echo "windows: static Qt $qt_version_full for Windows found in $qt_prefix"
     return
   fi
@@ -125,15 +141,7 @@ build_qt() {
   mkdir -p "$work/build"
   (
     cd "$work/build"
-    "$work/src/configure" -prefix "$qt_prefix" \
-      -static -static-runtime -release \
-      -nomake examples -nomake tests \
-      -no-opengl -no-dbus -no-pkg-config -no-icu -no-openssl \
-      -no-feature-sql -no-feature-network -no-feature-printsupport \
-      -no-feature-concurrent -no-feature-xml -no-feature-vulkan \
-      -no-feature-tabletevent -no-feature-direct2d \
-      -no-gif -no-ico -no-libjpeg \
-      -qt-zlib -qt-pcre -qt-libpng -qt-freetype -qt-harfbuzz -qt-doubleconversion \
+    "$work/src/configure" -prefix "$qt_prefix" "${qt_configure_options[@]}" \
       -qt-host-path /usr \
       -- -G Ninja \
       -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" \
@@ -142,7 +150,7 @@ build_qt() {
     cmake --install .
   )
   rm -rf "$work"
-  touch "$qt_prefix/.complete"
+  printf '%s\n' "${qt_configure_options[@]}" >"$qt_prefix/.complete"
 }
 
 # GoogleTest for Windows, from Debian's own source of it (googletest), into
