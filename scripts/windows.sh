@@ -183,8 +183,10 @@ build_host_checker() {
 build_windows() {
   local werror=OFF
   if [ -n "${CI:-}" ]; then werror=ON; fi
+  local launcher=()
+  if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
   cmake --preset windows -DBANDPASS_WERROR="$werror" -DCMAKE_PREFIX_PATH="$qt_prefix" \
-    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake "${launcher[@]}"
   cmake --build build-windows --parallel "$jobs"
   echo "windows: built"
   ls -l build-windows/app/bandpass.exe build-windows/bandpass-*-setup.exe build-windows/bandpass-*-windows-x86_64.zip
