@@ -102,14 +102,15 @@ fetch_qt_source() {
 
 # Qt Core, Gui, Widgets and Test, static, with Qt's own copies of the
 # libraries they use. Debian's source leaves out wintab.h, hence no tablet
-# events.
+# events. Direct2D stays: without it Qt 6.4 leaves the DirectWrite font
+# database out of Gui, which the Windows platform plugin still calls.
 qt_configure_options=(
   -static -static-runtime -release
   -nomake examples -nomake tests
   -no-opengl -no-dbus -no-pkg-config -no-icu -no-openssl
   -no-feature-sql -no-feature-network -no-feature-printsupport
   -no-feature-concurrent -no-feature-xml -no-feature-vulkan
-  -no-feature-tabletevent -no-feature-direct2d
+  -no-feature-tabletevent
   -no-gif -no-ico -no-libjpeg
   -qt-zlib -qt-pcre -qt-libpng -qt-freetype -qt-harfbuzz -qt-doubleconversion
 )
