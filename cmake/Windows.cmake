@@ -95,7 +95,7 @@ if(BUILD_TESTING)
     # Installs under Wine, starts the installed program, uninstalls.
     add_test(NAME windows_installer
       COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/installer_test.sh
-              ${BANDPASS_WINDOWS_SETUP} ${PROJECT_VERSION})
+              ${BANDPASS_WINDOWS_SETUP} ${PROJECT_VERSION} $<TARGET_FILE:bandpass>)
     set_tests_properties(windows_installer PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77 RUN_SERIAL ON)
   endif()
 endif()

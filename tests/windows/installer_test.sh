@@ -12,13 +12,14 @@
 # ends up on the disc and in the registry, never the exit status alone (a
 # setup program of the wrong kind installs nothing and still ends with 0).
 #
-#   installer_test.sh SETUP.exe VERSION
+#   installer_test.sh SETUP.exe VERSION BANDPASS.exe   (the exe it should install)
 #
 # Exit status 0 when everything holds, 77 (skipped) without Xvfb, 1 on a
 # failure.
 set -uo pipefail
 setup=$1
 version=$2
+built=$3
 
 fail() { echo "FAIL: $*"; exit 1; }
 command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
@@ -72,7 +73,7 @@ check_mode() {
   inst=$(winepath -u "$dir" 2>/dev/null)
   [ -f "$inst/bandpass.exe" ] || fail "no bandpass.exe in $inst"
   [ -f "$inst/uninstall.exe" ] || fail "no uninstall.exe in $inst"
-  cmp -s "$inst/bandpass.exe" "$(dirname "$setup")/bandpass.exe" || fail "the installed bandpass.exe is not the one built"
+  cmp -s "$inst/bandpass.exe" "$built" || fail "the installed bandpass.exe is not the one built"
   echo "ok: installed into $dir"
   [ "$(reg_value "$key" DisplayVersion)" = "$version" ] || fail "Apps & features: DisplayVersion is not $version"
   [[ "$(reg_value "$key" UninstallString)" == *uninstall.exe* ]] || fail "Apps & features: no UninstallString"
