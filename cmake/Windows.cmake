@@ -21,11 +21,16 @@ foreach(program IN ITEMS bandpass design_tests response_tests app_tests e2e_chec
   endif()
 endforeach()
 
+# Qt's plugin targets are seen only where Qt was looked for.
+if(BANDPASS_BUILD_APP)
+  find_package(Qt6 REQUIRED COMPONENTS Gui)
+endif()
 # Qt's offscreen platform, for the tests of the window (the program itself
 # gets Qt's Windows platform, which a static Qt links by default).
 foreach(program IN ITEMS app_tests e2e_checker)
   if(TARGET ${program})
-    qt_import_plugins(${program} INCLUDE Qt6::QOffscreenIntegrationPlugin)
+    # Linking a static plugin's target imports it.
+    target_link_libraries(${program} PRIVATE Qt6::QOffscreenIntegrationPlugin)
   endif()
 endforeach()
 
