@@ -23,13 +23,17 @@ mapfile -t dlls < <(sed -n 's/^\tDLL Name: //p' <<<"$headers")
 ((${#dlls[@]})) || fail "no imported DLLs found in $exe"
 for dll in "${dlls[@]}"; do
   lower=${dll,,}
+  # api-ms-win-*: Windows' API sets, which its loader maps to its own DLLs.
+  [[ $lower == api-ms-win-* ]] && continue
   [ -f "$windows_dlls/$lower" ] || fail "$exe needs $dll, which is not one of Windows' own DLLs"
 done
 echo "ok: imports only Windows' own DLLs: ${dlls[*]}"
 
-# Resource types 3 (an icon image), 14 (the icon group) and 16 (the version).
-for type in 3 14 16; do
-  grep -q "Type: $type\b" <<<"$headers" || fail "no resource of type $type (icon 3, icon group 14, version 16)"
+# Resource types 3 (an icon image), 14 (the icon group) and 16 (the version);
+# objdump lists the types as the resource tree's top entries.
+for type in 3 e 10; do
+  grep -Eq "^[0-9a-f]+   Entry: ID: 0x0*$type," <<<"$headers" ||
+    fail "no resource of type 0x$type (icon 3, icon group e, version 10)"
 done
 # The version as the resource writes it: UTF-16, "1.2.3".
 python3 - "$exe" "$version" <<'PY' || fail "the version $version is not in the exe's version information"
