@@ -8,7 +8,9 @@
 #include "app/application_setup.h"
 #include "app/form1.h"
 
-int main() {
+// The parameters go unused, but Qt's entry point for Windows programs calls
+// main(int, char**) (as qMain), so it must have them.
+int main(int /*argc*/, char** /*argv*/) {
   // The program takes no command line and reads no files, so the toolkit is
   // given the program's name alone: none of its own options (-reverse,
   // -stylesheet FILE, ...) can reach it. QApplication keeps a reference to

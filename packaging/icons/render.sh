@@ -15,3 +15,6 @@ for n in 16 24 32 48 64 128 256; do
   mkdir -p "hicolor/${n}x${n}/apps"
   rsvg-convert --width "$n" --height "$n" --output "hicolor/${n}x${n}/apps/bandpass.png" bandpass.svg
 done
+# The Windows icon (packaging/windows/bandpass.rc.in embeds it in bandpass.exe):
+# the small sizes as bitmaps, 256 as PNG. Needs ImageMagick.
+convert hicolor/{16x16,24x24,32x32,48x48,64x64,256x256}/apps/bandpass.png bandpass.ico

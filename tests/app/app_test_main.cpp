@@ -6,16 +6,17 @@
 // any test and set up as the program sets it up, on the offscreen platform
 // unless the caller chose another.
 #include <QApplication>
+#include <QtGlobal>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include <gtest/gtest.h>
 
 #include "app/application_setup.h"
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // Qt's own calls, since Windows' C run-time has no setenv.
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   ::testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
   bandpass::SetUpApplication();

@@ -160,7 +160,9 @@ TEST(FormatGeneralNumber, WritesTheGivenSeparator) {
 // A Qt program switches the C library to the user's locale; reading and
 // writing must not follow it.
 TEST(NumberText, IgnoresTheCLocale) {
+  // Windows' C run-time knows the locale by another name.
   const char* italian = std::setlocale(LC_ALL, "it_IT.UTF-8");
+  if (italian == nullptr) italian = std::setlocale(LC_ALL, "Italian_Italy.1252");
   if (italian == nullptr) GTEST_SKIP() << "the it_IT.UTF-8 locale is not installed";
   EXPECT_EQ(ParseLeadingNumber("2.5"), 2.5);
   EXPECT_EQ(ParseLeadingNumber("2,5"), 2.0);

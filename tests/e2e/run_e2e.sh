@@ -8,7 +8,14 @@
 # fields and clicks its buttons as a user would, and checks the screen after
 # every step with e2e_checker.
 #
-#   run_e2e.sh BANDPASS E2E_CHECKER ARTIFACT_DIR
+#   run_e2e.sh BANDPASS E2E_CHECKER ARTIFACT_DIR [PLOT_CHECKER]
+#
+# The Windows program (BANDPASS ending in .exe) runs under Wine, in a Wine
+# prefix of its own, through the same steps up to "Reset". Its checker, the
+# Windows e2e_checker.exe, runs under Wine as well, so that it renders the
+# expected captions with the fonts the program gets from Wine; the plot is
+# checked by PLOT_CHECKER, the Linux build's e2e_checker, so the Windows
+# program must draw the very plot the Linux program draws, pixel for pixel.
 #
 # Exit status 0 when everything holds, 77 (skipped) when there is no Xvfb to
 # start, 1 on any failure; then the screenshot in question and the program's
@@ -18,6 +25,9 @@ set -uo pipefail
 app=$1
 checker=$2
 artifacts=$3
+plot_checker=${4:-$checker}
+wine=false
+[[ $app == *.exe ]] && wine=true
 
 # The worked example, and a second design with another list text and a step
 # the phase click must not use.
@@ -28,7 +38,9 @@ if ! command -v Xvfb >/dev/null; then
   echo "SKIP: Xvfb is not installed, so there is no X server to run the program in (scripts/setup.sh installs it)"
   exit 77
 fi
-for tool in openbox xdotool xwininfo xprop import convert timeout; do
+tools=(openbox xdotool xwininfo xprop import convert timeout)
+if $wine; then tools+=(wine wineboot wineserver); fi
+for tool in "${tools[@]}"; do
   if ! command -v "$tool" >/dev/null; then
     echo "FAIL: $tool is missing (scripts/setup.sh installs it)"
     exit 1
@@ -57,6 +69,7 @@ stop() {
 
 cleanup() {
   stop "$app_pid"
+  if $wine; then wineserver -k 2>/dev/null; fi
   stop "$wm_pid"
   stop "$xvfb_pid"
   rm -rf "$work"
@@ -121,6 +134,16 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 # colour scheme and accent colour, which could change the pixels, and without
 # a session bus the unanswered request leaks, which fails the sanitizer run.
 export QT_NO_XDG_DESKTOP_PORTAL=1
+# Under Wine: a new prefix, without Mono and Gecko (Wine would offer to fetch
+# them), Qt's variables (which Wine passes on as WINEQT_*) cleared as above.
+if $wine; then
+  export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  while IFS= read -r name; do
+    [[ $name == WINEQT_* ]] && unset "$name"
+  done < <(compgen -e)
+  timeout 120 wineboot --init >"$work/wineboot.log" 2>&1 || fail "wineboot could not set up a Wine prefix: $(cat "$work/wineboot.log")"
+  timeout 60 wineserver --wait
+fi
 # Under the sanitizers, leaks inside system libraries are not the program's.
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp"
 
@@ -170,7 +193,9 @@ launch() {
   local assignments=()
   while (($#)) && [[ $1 != -- ]]; do assignments+=("$1"); shift; done
   (($#)) && shift
-  env "${assignments[@]}" "$app" "$@" >"$work/app.log" 2>&1 &
+  local run=("$app")
+  if $wine; then run=(wine "$app"); fi
+  env "${assignments[@]}" "${run[@]}" "$@" >"$work/app.log" 2>&1 &
   app_pid=$!
   local how="${assignments[*]} $app $*"
   window=
@@ -234,7 +259,7 @@ expect() {
   while true; do
     app_alive
     if timeout 10 import -silent -window root "ppm:$shot" &&
-      timeout 10 "$checker" check "$shot" "$client_x" "$client_y" "$@" >"$work/check.log" 2>&1; then
+      check_shot "$shot" "$@" >"$work/check.log" 2>&1; then
       echo "ok: $name"
       return 0
     fi
@@ -246,11 +271,34 @@ expect() {
   done
 }
 
+# Checks a screenshot (see e2e_checker check). Under Wine the plot goes to
+# the Linux checker, the labels to the Windows one.
+check_shot() {
+  local shot=$1
+  shift
+  if ! $wine; then
+    timeout 10 "$checker" check "$shot" "$client_x" "$client_y" "$@"
+    return
+  fi
+  local plot=() labels=()
+  while (($#)); do
+    case $1 in
+      --plot) plot=("$1" "$2"); shift 2 ;;
+      --label) labels+=("$1" "$2" "$3" "$4" "$5"); shift 5 ;;
+      *) labels+=("$1" "$2"); shift 2 ;;
+    esac
+  done
+  timeout 10 "$plot_checker" check "$shot" "$client_x" "$client_y" "${plot[@]}" || return 1
+  ((${#labels[@]})) || return 0
+  # Wine's drive Z: is the Unix root.
+  timeout 30 wine "$checker" check "Z:${shot//\//\\}" "$client_x" "$client_y" "${labels[@]}"
+}
+
 # Clicks at a control's centre, from its place in twips.
 click() {
   app_alive
   local xy px py
-  xy=$("$checker" centre "$@") || fail "e2e_checker centre $*"
+  xy=$("$plot_checker" centre "$@") || fail "e2e_checker centre $*"
   read -r px py <<<"$xy"
   timeout 10 xdotool mousemove --sync $((client_x + px)) $((client_y + py)) click 1 ||
     fail "xdotool could not click at ($((client_x + px)), $((client_y + py)))"
@@ -312,6 +360,12 @@ expect chebyschev-phase --plot "$history,phase:$chebyschev" --design-labels "$ch
 click 13320 8040 1575 615  # Command3, "Reset": the grid alone, the labels kept
 expect reset --plot grid --design-labels "$chebyschev"
 
+# Under Wine, the steps above are the test: close the window and end.
+if $wine; then
+  close_window
+  exit 0
+fi
+
 # A long click: "Ampiezza" with Fmax 5e7 and a step of 1 computes fifty
 # million points, which takes seconds. The window shows the curve as the sweep
 # draws it: a screenshot taken meanwhile shows it from the left edge of the
@@ -322,7 +376,7 @@ expect reset --plot grid --design-labels "$chebyschev"
 # the blue curve reaches across the plot (see e2e_checker reach).
 measure_reach() {
   timeout 10 import -silent -window root "ppm:$shot" || fail "import could not take a screenshot"
-  read -r first last columns edge < <(timeout 10 "$checker" reach "$shot" "$client_x" "$client_y") ||
+  read -r first last columns edge < <(timeout 10 "$plot_checker" reach "$shot" "$client_x" "$client_y") ||
     fail "e2e_checker reach $shot"
 }
 long_click() {

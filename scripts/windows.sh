@@ -1,0 +1,226 @@
+#!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The bandpass developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+# Builds bandpass for 64-bit Windows on Debian and tests it under Wine:
+#   1. installs the cross compiler, Wine and NSIS;
+#   2. builds a static Qt for Windows from Debian's own qt6-base source, of
+#      the same version as the machine's Qt, into a cache folder outside the
+#      repository (kept and reused while its version matches);
+#   3. cross-builds bandpass.exe (one file, no DLLs), the test programs, the
+#      setup program and the portable zip in build-windows/;
+#   4. runs the test programs, the end-to-end test and the installer test
+#      under Wine.
+#
+# Usage: bash scripts/windows.sh [qt|build|test|all]   (default: all)
+#   qt     steps 1 and 2 only
+#   build  steps 1 to 3
+#   test   step 4 alone, on an existing build-windows/
+#
+# BANDPASS_QT_MINGW_CACHE chooses the cache folder; by default it is
+# /var/cache/bandpass-qt-mingw when run as root, else
+# ${XDG_CACHE_HOME:-~/.cache}/bandpass-qt-mingw.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo=$(pwd)
+what=${1:-all}
+case "$what" in qt|build|test|all) ;; *) echo "usage: $0 [qt|build|test|all]" >&2; exit 2 ;; esac
+
+jobs=$(nproc)
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
+
+if [ -n "${BANDPASS_QT_MINGW_CACHE:-}" ]; then
+  cache=$BANDPASS_QT_MINGW_CACHE
+elif [ "$(id -u)" -eq 0 ]; then
+  cache=/var/cache/bandpass-qt-mingw
+else
+  cache=${XDG_CACHE_HOME:-$HOME/.cache}/bandpass-qt-mingw
+fi
+
+# --- 1. packages -------------------------------------------------------------
+install_packages() {
+  bash scripts/setup.sh
+  local packages=(mingw-w64 wine wine64 nsis zip unzip perl dpkg-dev xz-utils
+                  python3 fonts-liberation)
+  local missing=() p
+  for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  if ((${#missing[@]})); then
+    echo "windows: installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 update -q
+    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -q --no-install-recommends "${missing[@]}"
+  fi
+}
+
+# --- 2. static Qt for Windows ------------------------------------------------
+# The Qt source is the Debian source package of the very version installed on
+# this machine, so that the host tools (moc, rcc, uic) match the libraries.
+qt_version_full=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || true)
+qt_prefix=
+
+# A private apt configuration under the cache folder that knows the deb-src
+# twins of the machine's Debian entries; the system's sources stay untouched.
+fetch_qt_source() {
+  local into=$1 apt_dir=$cache/apt
+  rm -rf "$apt_dir"
+  mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/archives/partial"
+  local f
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -e "$f" ] || continue
+    # One stanza per paragraph: keep the Debian ones, with "deb-src" types.
+    awk 'BEGIN { RS=""; ORS="\n\n" }
+         /URIs:[^\n]*debian/ { sub(/Types:[^\n]*/, "Types: deb-src"); print }' \
+      "$f" >"$apt_dir/sources.list.d/$(basename "$f")"
+  done
+  : >"$apt_dir/sources.list"
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -e "$f" ] || continue
+    sed -n 's/^[[:space:]]*deb[[:space:]]\+\(.*debian.*\)$/deb-src \1/p' "$f" >>"$apt_dir/sources.list"
+  done
+  local apt_opts=(
+    -o Dir::Etc::SourceList="$apt_dir/sources.list"
+    -o Dir::Etc::SourceParts="$apt_dir/sources.list.d"
+    -o Dir::State::Lists="$apt_dir/lists"
+    -o Dir::Cache::Archives="$apt_dir/archives"
+    -o Dir::Cache::pkgcache="" -o Dir::Cache::srcpkgcache=""
+    -o Debug::NoLocking=1
+  )
+  apt-get "${apt_opts[@]}" update -q
+  mkdir -p "$into"
+  (cd "$into" && apt-get "${apt_opts[@]}" source --download-only -q "qt6-base=$qt_version_full")
+  # Unpacking applies Debian's patches (security fixes among them).
+  (cd "$into" && dpkg-source --no-check -x ./*.dsc src >/dev/null)
+  rm -rf "$apt_dir"
+}
+
+# Qt Core, Gui, Widgets and Test, static, with Qt's own copies of the
+# libraries they use. Debian's source leaves out wintab.h, hence no tablet
+# events. Direct2D stays: without it Qt 6.4 leaves the DirectWrite font
+# database out of Gui, which the Windows platform plugin still calls.
+qt_configure_options=(
+  -static -static-runtime -release
+  -nomake examples -nomake tests
+  -no-opengl -no-dbus -no-pkg-config -no-icu -no-openssl
+  -no-feature-sql -no-feature-network -no-feature-printsupport
+  -no-feature-concurrent -no-feature-xml -no-feature-vulkan
+  -no-feature-tabletevent
+  -no-gif -no-ico -no-libjpeg
+  -qt-zlib -qt-pcre -qt-libpng -qt-freetype -qt-harfbuzz -qt-doubleconversion
+)
+
+build_qt() {
+  if [ -z "$qt_version_full" ]; then
+    echo "windows: qt6-base-dev is not installed" >&2
+    exit 1
+  fi
+  qt_prefix=$cache/$qt_version_full
+  # The cache holds the options it was built with; other options rebuild it.
+  if [ -f "$qt_prefix/.complete" ] &&
+    [ "$(cat "$qt_prefix/.complete")" = "$(printf '%s\n' "${qt_configure_options[@]}")" ]; then
+    echo "windows: static Qt $qt_version_full for Windows found in $qt_prefix"
+    return
+  fi
+  echo "windows: building static Qt $qt_version_full for Windows into $qt_prefix"
+  # Older versions of the cache are of no further use.
+  mkdir -p "$cache"
+  local old
+  for old in "$cache"/*; do
+    if [ -f "$old/.complete" ] || [[ "$old" == "$cache"/build-* ]] || [ "$old" = "$qt_prefix" ]; then
+      rm -rf "$old"
+    fi
+  done
+  local work=$cache/build-$qt_version_full
+  mkdir -p "$work"
+  fetch_qt_source "$work"
+  mkdir -p "$work/build"
+  (
+    cd "$work/build"
+    "$work/src/configure" -prefix "$qt_prefix" "${qt_configure_options[@]}" \
+      -qt-host-path /usr \
+      -- -G Ninja \
+      -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" \
+      -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+    cmake --build . --parallel "$jobs"
+    cmake --install .
+  )
+  rm -rf "$work"
+  printf '%s\n' "${qt_configure_options[@]}" >"$qt_prefix/.complete"
+}
+
+# GoogleTest for Windows, from Debian's own source of it (googletest), into
+# the same cache folder.
+build_googletest() {
+  local version
+  version=$(dpkg-query -W -f='${Version}' googletest)
+  if [ -f "$qt_prefix/.googletest-$version" ]; then return; fi
+  echo "windows: building GoogleTest $version for Windows into $qt_prefix"
+  local work
+  work=$(mktemp -d "${TMPDIR:-/tmp}/bandpass-googletest.XXXXXX")
+  cmake -S /usr/src/googletest -B "$work" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$qt_prefix" \
+    -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=OFF >/dev/null
+  cmake --build "$work" --parallel "$jobs" >/dev/null
+  cmake --install "$work" >/dev/null
+  rm -rf "$work"
+  rm -f "$qt_prefix"/.googletest-*
+  touch "$qt_prefix/.googletest-$version"
+}
+
+# The Linux build's end-to-end checker, which checks the Windows program's
+# plot against the Linux program's (build/ of the release preset).
+build_host_checker() {
+  if [ ! -f build/CMakeCache.txt ]; then cmake --preset release >/dev/null; fi
+  cmake --build build --target e2e_checker
+}
+
+build_windows() {
+  local werror=OFF
+  if [ -n "${CI:-}" ]; then werror=ON; fi
+  local launcher=()
+  if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+  cmake --preset windows -DBANDPASS_WERROR="$werror" -DCMAKE_PREFIX_PATH="$qt_prefix" \
+    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake "${launcher[@]}"
+  cmake --build build-windows --parallel "$jobs"
+  echo "windows: built"
+  ls -l build-windows/app/bandpass.exe build-windows/bandpass-*-setup.exe build-windows/bandpass-*-windows-x86_64.zip
+}
+
+# The test programs, the end-to-end test and the setup program's test, all
+# under Wine, in a Wine prefix made for this run.
+test_windows() {
+  local prefix status=0
+  prefix=$(mktemp -d "${TMPDIR:-/tmp}/bandpass-wine.XXXXXX")
+  export WINEPREFIX=$prefix/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  # The prefix is made once up front, and its server kept running for the
+  # whole suite: every test case starts a program, which then takes half a
+  # second instead of several.
+  DISPLAY= wineboot --init >/dev/null 2>&1
+  wineserver --persistent
+  ctest --test-dir build-windows --output-on-failure -j "$jobs" || status=$?
+  wineserver --kill 2>/dev/null || true
+  unset WINEPREFIX
+  rm -rf "$prefix"
+  return "$status"
+}
+
+# --- main --------------------------------------------------------------------
+if [ "$what" != test ]; then
+  install_packages
+  build_qt
+fi
+if [ "$what" = build ] || [ "$what" = all ]; then
+  build_googletest
+  build_host_checker
+  build_windows
+fi
+if [ "$what" = test ] || [ "$what" = all ]; then
+  test_windows
+fi

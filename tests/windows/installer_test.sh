@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The bandpass developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+# The setup program under Wine, in a Wine prefix of its own: for the current
+# user (the default) and for all users (/AllUsers), it installs silently,
+# the exe and the Start-menu shortcut are there and "Apps & features" lists
+# the version and an uninstaller; the installed program starts and shows its
+# window; the silent uninstall leaves nothing behind. What is checked is what
+# ends up on the disc and in the registry, never the exit status alone (a
+# setup program of the wrong kind installs nothing and still ends with 0).
+#
+#   installer_test.sh SETUP.exe VERSION BANDPASS.exe   (the exe it should install)
+#
+# Exit status 0 when everything holds, 77 (skipped) without Xvfb, 1 on a
+# failure.
+set -uo pipefail
+setup=$1
+version=$2
+built=$3
+
+fail() { echo "FAIL: $*"; exit 1; }
+command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
+for tool in wine wineboot wineserver winepath xdotool xwininfo timeout; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/windows.sh installs it)"
+done
+[ -f "$setup" ] || fail "no setup program at $setup"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/bandpass-setup.XXXXXX")
+xvfb_pid=
+cleanup() {
+  wineserver -k 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 200); do
+  grep -q '[0-9]' "$work/display" 2>/dev/null && break
+  sleep 0.05
+done
+grep -q '[0-9]' "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(tr -dc '0-9' <"$work/display")"
+
+export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+while IFS= read -r name; do
+  [[ $name == WINEQT_* ]] && unset "$name"
+done < <(compgen -e)
+timeout 120 wineboot --init >/dev/null 2>&1 || fail "wineboot could not set up a Wine prefix"
+timeout 60 wineserver --wait
+
+# A value of the registry, "" when absent.
+reg_value() {
+  timeout 30 wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
+    sed -n "s/^ *$2 \+REG_[A-Z_]\+ \+//p"
+}
+
+check_mode() {
+  local mode=$1 root=$2 key inst dir shortcut
+  key="$root\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\bandpass"
+  echo "-- install ${mode:-(default: current user)}"
+  # shellcheck disable=SC2086
+  timeout 120 wine "$setup" /S $mode >"$work/setup.log" 2>&1
+  timeout 60 wineserver --wait
+
+  dir=$(reg_value "$key" InstallLocation)
+  [ -n "$dir" ] || fail "no entry under $key after the install"
+  inst=$(winepath -u "$dir" 2>/dev/null)
+  [ -f "$inst/bandpass.exe" ] || fail "no bandpass.exe in $inst"
+  [ -f "$inst/uninstall.exe" ] || fail "no uninstall.exe in $inst"
+  cmp -s "$inst/bandpass.exe" "$built" || fail "the installed bandpass.exe is not the one built"
+  echo "ok: installed into $dir"
+  [ "$(reg_value "$key" DisplayVersion)" = "$version" ] || fail "Apps & features: DisplayVersion is not $version"
+  [[ "$(reg_value "$key" UninstallString)" == *uninstall.exe* ]] || fail "Apps & features: no UninstallString"
+  [[ "$(reg_value "$key" DisplayIcon)" == *bandpass.exe* ]] || fail "Apps & features: no DisplayIcon"
+  echo "ok: Apps & features lists bandpass $version with its uninstaller"
+  case $root in
+    HKCU) shortcut=$(find "$WINEPREFIX/drive_c/users" -path '*/Start Menu/Programs/bandpass.lnk' -print -quit) ;;
+    HKLM) shortcut=$(find "$WINEPREFIX/drive_c/ProgramData" -path '*/Start Menu/Programs/bandpass.lnk' -print -quit) ;;
+  esac
+  [ -n "$shortcut" ] || fail "no Start-menu shortcut bandpass.lnk"
+  grep -aq 'bandpass.exe' "$shortcut" || fail "the shortcut $shortcut does not lead to bandpass.exe"
+  echo "ok: Start-menu shortcut ${shortcut#"$WINEPREFIX/"}"
+
+  # The installed program starts and shows its window.
+  local start pid id=
+  start=$(date +%s%N)
+  (cd "$inst" && exec wine bandpass.exe) >"$work/app.log" 2>&1 &
+  pid=$!
+  for _ in $(seq 600); do
+    kill -0 "$pid" 2>/dev/null || fail "the installed program ended by itself: $(cat "$work/app.log")"
+    for id in $(timeout 5 xdotool search --name '^Form1$' 2>/dev/null); do
+      timeout 5 xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && break 2
+    done
+    id=
+    sleep 0.05
+  done
+  [ -n "$id" ] || fail "the installed program showed no window within 30 s"
+  echo "ok: the installed program shows its window after $((($(date +%s%N) - start) / 1000000)) ms"
+  timeout 10 xdotool windowclose "$id" 2>/dev/null
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  timeout 60 wineserver --wait
+
+  echo "-- uninstall"
+  # The uninstaller copies itself away and runs the copy, so its exit says
+  # nothing; wineserver --wait outlasts the copy.
+  timeout 120 wine "$inst/uninstall.exe" /S >"$work/uninstall.log" 2>&1
+  timeout 60 wineserver --wait
+  if [ -d "$inst" ]; then
+    fail "the install folder is still there after the uninstall: $(ls -A "$inst")"
+  fi
+  [ ! -e "$shortcut" ] || fail "the Start-menu shortcut is still there after the uninstall"
+  [ -z "$(reg_value "$key" DisplayName)" ] || fail "Apps & features still lists bandpass after the uninstall"
+  echo "ok: uninstalled, nothing left in ${dir}"
+}
+
+check_mode "" HKCU
+check_mode /AllUsers HKLM
+echo "ok: setup program"
