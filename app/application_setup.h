@@ -8,7 +8,8 @@ namespace bandpass {
 
 // What the program changes for the whole application rather than for its
 // window: the face that stands in for "MS Sans Serif" (Liberation Sans, else
-// DejaVu Sans, which have its metrics and look), and, from Qt 6.8, the request
+// DejaVu Sans, which have its metrics and look) and for the Windows dialog
+// face where it is missing (under Wine), and, from Qt 6.8, the request
 // for the light colour scheme, so that the style draws its frames and bevels
 // for the light palette the window keeps (app/light_palette.h).
 //
