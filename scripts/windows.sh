@@ -203,7 +203,14 @@ test_windows() {
   # whole suite: every test case starts a program, which then takes half a
   # second instead of several.
   DISPLAY= wineboot --init >/dev/null 2>&1
+  # wineboot's own server lingers a few seconds and would refuse a second
+  # one; wait for it to end, then start the one that stays.
+  wineserver --wait
   wineserver --persistent
+  # The first program in a prefix starts Wine's own services, which then live
+  # as long as the server. Started here, they hold none of ctest's pipes
+  # open (a test's output would otherwise never end).
+  DISPLAY= wine cmd /c exit </dev/null >/dev/null 2>&1
   ctest --test-dir build-windows --output-on-failure -j "$jobs" || status=$?
   wineserver --kill 2>/dev/null || true
   unset WINEPREFIX
