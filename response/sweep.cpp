@@ -52,26 +52,37 @@ inline float PhaseYInline(ComplexValue v) {
   return ToCoordinate(static_cast<double>(kPlotHeight) - ((360.0 - phi) * 16.0));
 }
 
-// Steps f from 1 by the design's step while it has not passed fMax and plots
-// the point that `yAt(f)` gives, at x = f × (9200 / fMax). f is a running
-// sum, never 1 + n × step. The loop also ends where the sum stops advancing
-// (a step far below f's precision), so it cannot run for ever.
+// Takes at most `steps` steps of f by the design's step while f has not
+// passed fMax, and plots the point that `yAt(f)` gives, at x = f × (9200 /
+// fMax). f is a running sum, never 1 + n × step, and is kept in `frequency`
+// between calls. True once the sweep has ended: f has passed fMax, or the sum
+// has stopped advancing (a step far below f's precision), so that no sweep
+// runs for ever.
 template <typename YAt>
-inline void Sweep(const FilterInputs& inputs, PlotSurface& surface, std::uint32_t colour,
-                  YAt&& yAt) {
+inline bool SweepSteps(double& frequency, const FilterInputs& inputs, PlotSurface& surface,
+                       std::uint32_t colour, std::uint64_t steps, YAt&& yAt) {
   const double limit = inputs.fMax;
   const double increment = inputs.step;
-  if (IsBeyondReach(limit, increment)) return;
   const double xScale = static_cast<double>(kPlotWidth) / limit;
-  double f = 1.0;
-  while (increment > 0.0 ? f <= limit : f >= limit) {
+  double f = frequency;  // a local, which the surface's calls cannot reach
+  bool ended = false;
+  for (; steps != 0; --steps) {
+    if (!(increment > 0.0 ? f <= limit : f >= limit)) {
+      ended = true;
+      break;
+    }
     const float y = yAt(f);
     const float x = ToCoordinate(f * xScale);
     if (!std::isnan(x) && !std::isnan(y)) surface.PlotPoint(x, y, colour);
     const double next = f + increment;
-    if (next == f) break;
+    if (next == f) {
+      ended = true;
+      break;
+    }
     f = next;
   }
+  frequency = f;
+  return ended;
 }
 
 }  // namespace
@@ -88,13 +99,28 @@ float AmplitudeY(ComplexValue v) { return AmplitudeYInline(v); }
 
 float PhaseY(ComplexValue v) { return PhaseYInline(v); }
 
+ResumableSweep::ResumableSweep(const FilterDesign& design, Curve curve)
+    : design_(design), curve_(curve), finished_(IsBeyondReach(design.inputs.fMax, design.inputs.step)) {}
+
+bool ResumableSweep::Continue(PlotSurface& surface, std::uint64_t steps) {
+  if (finished_) return true;
+  const FilterDesign& design = design_;
+  if (curve_ == Curve::Amplitude) {
+    finished_ = SweepSteps(f_, design.inputs, surface, kAmplitudeColour, steps,
+                           [&](double f) { return AmplitudeYInline(EvaluateLadder(design, f)); });
+  } else {
+    finished_ = SweepSteps(f_, design.inputs, surface, kPhaseColour, steps,
+                           [&](double f) { return PhaseYInline(EvaluateLadder(design, f)); });
+  }
+  return finished_;
+}
+
 void AmplitudeSweep(const FilterDesign& design, PlotSurface& surface) {
-  Sweep(design.inputs, surface, kAmplitudeColour,
-        [&](double f) { return AmplitudeYInline(EvaluateLadder(design, f)); });
+  ResumableSweep(design, ResumableSweep::Curve::Amplitude).Continue(surface, ResumableSweep::kAllSteps);
 }
 
 void PhaseSweep(const FilterDesign& design, PlotSurface& surface) {
-  Sweep(design.inputs, surface, kPhaseColour, [&](double f) { return PhaseYInline(EvaluateLadder(design, f)); });
+  ResumableSweep(design, ResumableSweep::Curve::Phase).Continue(surface, ResumableSweep::kAllSteps);
 }
 
 }  // namespace bandpass

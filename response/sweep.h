@@ -4,6 +4,8 @@
 
 #pragma once
 
+#include <cstdint>
+
 #include "design/filter_design.h"
 #include "response/complex_value.h"
 #include "response/plot_surface.h"
@@ -21,6 +23,37 @@ void AmplitudeSweep(const FilterDesign& design, PlotSurface& surface);
 // frequency at the angle of the voltage in degrees, 0 to 360, 16 twips a
 // degree with 0° at y = 640. A zero voltage has no angle and gets no point.
 void PhaseSweep(const FilterDesign& design, PlotSurface& surface);
+
+// A sweep that can stop after some frequency steps and go on from there,
+// so that a window can plot a long sweep in slices and answer its window
+// system in between. The points it plots, over all the slices, are exactly
+// those of AmplitudeSweep or PhaseSweep, in the same order, to the bit:
+// the frequency is the same running sum, kept between slices.
+class ResumableSweep {
+ public:
+  enum class Curve { Amplitude, Phase };
+
+  // Copies the design: the sweep does not refer to the caller's. A sweep
+  // beyond reach (IsBeyondReach) is finished from the start.
+  ResumableSweep(const FilterDesign& design, Curve curve);
+
+  // Takes at most `steps` more frequency steps, each plotting its point (or
+  // none, where the point has no finite place), and returns true once the
+  // sweep has ended: f has passed fMax or stopped advancing. A finished
+  // sweep plots nothing more. Continue(surface, kAllSteps) runs it to its end.
+  bool Continue(PlotSurface& surface, std::uint64_t steps);
+  bool Finished() const { return finished_; }
+  // The frequency of the next step.
+  double NextFrequency() const { return f_; }
+
+  static constexpr std::uint64_t kAllSteps = UINT64_MAX;
+
+ private:
+  FilterDesign design_;
+  Curve curve_;
+  double f_ = 1.0;
+  bool finished_;
+};
 
 // The vertical position, in twips, of the amplitude point for the output
 // voltage v: the level (ln |v| / ln 10) × 20, in that order (not log10, which

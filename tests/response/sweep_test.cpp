@@ -5,6 +5,8 @@
 #include "response/sweep.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <ostream>
 
@@ -114,6 +116,46 @@ TEST_P(SweepCountTest, PointsDrawn) {
   }
 }
 
+bool SamePoints(const RecordingSurface& a, const RecordingSurface& b) {
+  if (a.points.size() != b.points.size()) return false;
+  for (std::size_t i = 0; i < a.points.size(); ++i) {
+    const auto& p = a.points[i];
+    const auto& q = b.points[i];
+    if (std::memcmp(&p.x, &q.x, sizeof p.x) != 0 || std::memcmp(&p.y, &q.y, sizeof p.y) != 0 ||
+        p.colour != q.colour) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The same sweeps cut into slices of a few steps: every point as the whole
+// sweep plots it, in the same order, to the bit, and the sweep reports its
+// end only once it has taken its last step.
+TEST_P(SweepCountTest, SlicesPlotWhatTheWholeSweepPlots) {
+  const SweepCountCase& c = GetParam();
+  const FilterDesign design = Design(c.fMax, c.step);
+  RecordingSurface amplitude;
+  AmplitudeSweep(design, amplitude);
+  RecordingSurface phase;
+  PhaseSweep(design, phase);
+  for (const std::uint64_t slice : {1u, 3u, 7u}) {
+    for (const auto curve : {ResumableSweep::Curve::Amplitude, ResumableSweep::Curve::Phase}) {
+      ResumableSweep sweep(design, curve);
+      RecordingSurface sliced;
+      int calls = 0;
+      while (!sweep.Continue(sliced, slice)) {
+        ASSERT_LT(++calls, 100000) << "the sweep never ends";
+      }
+      EXPECT_TRUE(sweep.Finished());
+      EXPECT_TRUE(SamePoints(sliced, curve == ResumableSweep::Curve::Amplitude ? amplitude : phase))
+          << "slices of " << slice;
+      EXPECT_TRUE(sweep.Continue(sliced, 1)) << "a finished sweep stays finished";
+      EXPECT_EQ(sliced.points.size(), (curve == ResumableSweep::Curve::Amplitude ? amplitude : phase).points.size());
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Limits, SweepCountTest,
     ::testing::Values(
@@ -207,6 +249,34 @@ INSTANTIATE_TEST_SUITE_P(
                       PlannedCase{"NoEndInSight", 1.7976931348623157e308, 1e-15,
                                   std::numeric_limits<double>::infinity(), true}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// A slice takes exactly the steps it is given and keeps the running sum:
+// ten steps of 0.1 from 1 leave the sum where ten additions leave it.
+TEST(ResumableSweep, StopsAfterItsStepsAndGoesOnFromThere) {
+  const FilterDesign design = Design(100, 0.1);
+  ResumableSweep sweep(design, ResumableSweep::Curve::Amplitude);
+  RecordingSurface surface;
+  EXPECT_FALSE(sweep.Continue(surface, 0));
+  EXPECT_TRUE(surface.points.empty());
+  EXPECT_FALSE(sweep.Continue(surface, 10));
+  EXPECT_EQ(surface.points.size(), 10u);
+  double f = 1.0;
+  for (int i = 0; i < 10; ++i) f += 0.1;
+  EXPECT_EQ(sweep.NextFrequency(), f);
+  EXPECT_NE(f, 2.0);  // the running sum, not 1 + 10 × 0.1
+  EXPECT_FALSE(sweep.Continue(surface, 980));
+  EXPECT_EQ(surface.points.size(), 990u);
+  EXPECT_TRUE(sweep.Continue(surface, 1000));
+  EXPECT_EQ(surface.points.size(), 991u);
+}
+
+TEST(ResumableSweep, BeyondReachIsFinishedFromTheStart) {
+  ResumableSweep sweep(Design(1e300, 1), ResumableSweep::Curve::Phase);
+  EXPECT_TRUE(sweep.Finished());
+  RecordingSurface surface;
+  EXPECT_TRUE(sweep.Continue(surface, ResumableSweep::kAllSteps));
+  EXPECT_TRUE(surface.points.empty());
+}
 
 TEST(AmplitudeSweep, RunningSumOfTenthsEndsAtTheRightEdge) {
   RecordingSurface surface;
