@@ -35,6 +35,7 @@ Form1::Form1() : canvas_(*this) {
 
 void Form1::ConnectHandlers() {
   connect(&canvas_, &PlotCanvas::systemRepaint, this, &Form1::Form_Paint);
+  connect(&canvas_, &PlotCanvas::sweepEnded, this, &Form1::sweepEnded);
   connect(controls_.command3, &QPushButton::clicked, this, &Form1::Command3_Click);
   connect(controls_.command1, &QPushButton::clicked, this, &Form1::Command1_Click);
   connect(controls_.command2, &QPushButton::clicked, this, &Form1::Command2_Click);
@@ -45,6 +46,7 @@ void Form1::Form_Paint() { DrawGrid(canvas_.Surface()); }
 
 // "Reset".
 void Form1::Command3_Click() {
+  canvas_.FinishSweep();
   canvas_.Surface().ClearSurface();
   DrawGrid(canvas_.Surface());
   canvas_.ShowSurface();
@@ -55,17 +57,16 @@ void Form1::Command1_Click() {
   const auto design = DesignFromFields(PlotButton::Amplitude);
   if (!design) return;
   ShowComponentValues(design->components);
-  const auto drawing = canvas_.StartDrawing(design->inputs);
+  canvas_.FinishSweep();  // a sweep still drawing ends before the grid
   DrawGrid(canvas_.Surface());
-  AmplitudeSweep(*design, canvas_.Surface());
+  canvas_.RunSweep(*design, ResumableSweep::Curve::Amplitude);
 }
 
 // "Fase ".
 void Form1::Command2_Click() {
   const auto design = DesignFromFields(PlotButton::Phase);
   if (!design) return;
-  const auto drawing = canvas_.StartDrawing(design->inputs);
-  PhaseSweep(*design, canvas_.Surface());
+  canvas_.RunSweep(*design, ResumableSweep::Curve::Phase);
 }
 
 std::optional<FilterDesign> Form1::DesignFromFields(PlotButton button) {

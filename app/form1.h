@@ -37,6 +37,13 @@ class Form1 : public QWidget {
   double SurfacePixelsPerTwip() const { return canvas_.PixelsPerTwip(); }
   // See PlotCanvas::SetProgressInterval.
   void SetProgressInterval(std::chrono::nanoseconds interval) { canvas_.SetProgressInterval(interval); }
+  // True while a sweep goes on drawing from the event loop (PlotCanvas).
+  bool Sweeping() const { return canvas_.Sweeping(); }
+
+ signals:
+  // A plot click's sweep has ended, before the input held meanwhile is
+  // handed on.
+  void sweepEnded();
 
  private:
   void ConnectHandlers();

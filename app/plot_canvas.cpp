@@ -20,7 +20,12 @@
 
 namespace bandpass {
 
-PlotCanvas::PlotCanvas(QWidget& window) : window_(window) { window_.installEventFilter(this); }
+PlotCanvas::PlotCanvas(QWidget& window) : window_(window) {
+  window_.installEventFilter(this);
+  sliceTimer_.setSingleShot(true);
+  sliceTimer_.setInterval(0);
+  connect(&sliceTimer_, &QTimer::timeout, this, &PlotCanvas::Slice);
+}
 
 void PlotCanvas::Cover() {
   const qreal ratio = window_.devicePixelRatioF();
@@ -39,7 +44,13 @@ bool PlotCanvas::eventFilter(QObject* watched, QEvent* event) {
   }
   switch (event->type()) {
     case QEvent::Resize:
-      Cover();
+      // The surface only grows and keeps what is drawn, but a sweep's
+      // points go where they would have gone before the resize.
+      if (Sweeping()) {
+        coverPending_ = true;
+      } else {
+        Cover();
+      }
       systemRepaint_ = true;
       break;
     case QEvent::Show:
@@ -60,18 +71,20 @@ bool PlotCanvas::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PlotCanvas::Paint() {
-  // The window has reached a screen of another device pixel ratio, which
-  // resizes nothing: the surface starts anew at the new ratio, as after a
-  // resize, and gets its grid like any repaint the system asks for.
-  if (surface_.DevicePixelRatio() != window_.devicePixelRatioF()) {
-    Cover();
-    systemRepaint_ = true;
-  }
-  // A paint that shows a click's progress leaves a repaint the system asked
-  // for to the paint after the click, as if the click had not been seen.
-  if (systemRepaint_ && !showingProgress_) {
-    systemRepaint_ = false;
-    emit systemRepaint();
+  // What the system asked for waits while a sweep draws: its paints only
+  // show the surface, and the paint after the sweep catches up.
+  if (!Sweeping()) {
+    // The window has reached a screen of another device pixel ratio, which
+    // resizes nothing: the surface starts anew at the new ratio, as after a
+    // resize, and gets its grid like any repaint the system asks for.
+    if (surface_.DevicePixelRatio() != window_.devicePixelRatioF()) {
+      Cover();
+      systemRepaint_ = true;
+    }
+    if (systemRepaint_) {
+      systemRepaint_ = false;
+      emit systemRepaint();
+    }
   }
   QPainter painter(&window_);
   painter.drawImage(QPoint(0, 0), surface_.Image());
@@ -82,11 +95,9 @@ void PlotCanvas::ShowProgress(const QRect& devicePixels) {
   const QRect area = QRectF(devicePixels.x() / ratio, devicePixels.y() / ratio, devicePixels.width() / ratio,
                             devicePixels.height() / ratio)
                          .toAlignedRect();
-  // Painted here and now, not posted: no event is handled until the click
-  // returns.
-  showingProgress_ = true;
+  // Painted here and now: the first slice runs inside the click, where a
+  // posted paint would wait for the click to return.
   window_.repaint(area);
-  showingProgress_ = false;
 }
 
 bool PlotCanvas::IsLongSweep(const FilterInputs& sweep) {
@@ -94,16 +105,52 @@ bool PlotCanvas::IsLongSweep(const FilterInputs& sweep) {
   return PlannedSweepPoints(sweep.fMax, sweep.step) > kLongSweepPoints && !IsBeyondReach(sweep.fMax, sweep.step);
 }
 
-PlotCanvas::Drawing::Drawing(PlotCanvas& canvas, bool longSweep) : canvas_(canvas), busy_(longSweep) {
+void PlotCanvas::RunSweep(const FilterDesign& design, ResumableSweep::Curve curve) {
+  while (Sweeping()) FinishSweep();
+  sweep_.emplace(design, curve);
+  busy_ = IsLongSweep(design.inputs);
   if (busy_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  canvas_.surface_.StartShowing(canvas_.progressInterval_,
-                                [&canvas = canvas_](const QRect& r) { canvas.ShowProgress(r); });
+  surface_.StartShowing(progressInterval_, [this](const QRect& r) { ShowProgress(r); });
+  Slice();
 }
 
-PlotCanvas::Drawing::~Drawing() {
-  canvas_.surface_.StopShowing();
+void PlotCanvas::FinishSweep() {
+  if (!Sweeping()) return;
+  sliceTimer_.stop();
+  sweep_->Continue(surface_, ResumableSweep::kAllSteps);
+  EndSweep();
+}
+
+void PlotCanvas::Slice() {
+  if (!Sweeping()) return;
+  // The clock is read once in this many steps: a few milliseconds' worth
+  // even where a step is slow (a build with sanitizers).
+  constexpr std::uint64_t kStepsPerLook = 4096;
+  const auto end = std::chrono::steady_clock::now() + kSliceTime;
+  bool ended = false;
+  do {
+    ended = sweep_->Continue(surface_, kStepsPerLook);
+  } while (!ended && std::chrono::steady_clock::now() < end);
+  if (!ended) {
+    hold_.Hold();
+    sliceTimer_.start();
+    return;
+  }
+  EndSweep();
+}
+
+void PlotCanvas::EndSweep() {
+  sweep_.reset();
+  surface_.StopShowing();
   if (busy_) QGuiApplication::restoreOverrideCursor();
-  canvas_.ShowSurface();
+  busy_ = false;
+  if (coverPending_) {
+    coverPending_ = false;
+    Cover();
+  }
+  ShowSurface();
+  emit sweepEnded();
+  hold_.Release();  // may start the next sweep
 }
 
 }  // namespace bandpass

@@ -8,10 +8,15 @@
 #include <QObject>
 #include <QRect>
 
-#include <chrono>
+#include <QTimer>
 
+#include <chrono>
+#include <optional>
+
+#include "app/input_hold.h"
 #include "app/window_surface.h"
 #include "design/filter_design.h"
+#include "response/sweep.h"
 
 class QEvent;
 class QWidget;
@@ -20,14 +25,22 @@ namespace bandpass {
 
 // The plot drawn straight onto a window's client area: the drawing surface
 // that covers the area, the rules for when the grid is drawn again, and the
-// showing of a click's progress.
+// sweeps that draw the curves, with their progress.
 //
 // The window system's own repaints (first display, resize, restore, an
 // uncovered window) emit systemRepaint() before the window shows the surface,
 // so the grid is drawn over whatever the surface holds. The program's own
-// paints (after a click, and the progress paints during one) only show the
-// surface. The canvas hears the window's events through an event filter; the
-// window itself overrides none.
+// paints (after a click, and the progress paints during a sweep) only show
+// the surface. The canvas hears the window's events through an event filter;
+// the window itself overrides none.
+//
+// A sweep runs in slices. The first runs at once, inside the click; a sweep
+// that has not ended by then goes on in further slices from the event loop,
+// so that the program keeps answering the window system (pings, paints,
+// moves, the close button) while it draws. Meanwhile the user's input is held
+// (InputHold) and handed on, in order, once the sweep has ended, and the
+// repaints the system asks for wait until then too: what a click draws is
+// what it would draw if nothing else could happen until it ended.
 class PlotCanvas final : public QObject {
   Q_OBJECT
 
@@ -36,9 +49,9 @@ class PlotCanvas final : public QObject {
   // window has its size and palette.
   explicit PlotCanvas(QWidget& window);
 
-  // Makes the surface cover the window's client area (or the whole screen,
-  // if larger, so that a maximized window never outgrows it) in device
-  // pixels, in the window's background colour.
+  // Makes the surface cover the window's client area (or the whole virtual
+  // desktop, if larger, so that a maximized window never outgrows it) in
+  // device pixels, in the window's background colour.
   void Cover();
 
   WindowSurface& Surface() { return surface_; }
@@ -47,29 +60,25 @@ class PlotCanvas final : public QObject {
   QImage Image() const { return surface_.Image(); }
   double PixelsPerTwip() const { return surface_.PixelsPerTwip(); }
 
-  // Asks for the window to show the surface after the handler returns.
+  // Asks for the window to show the surface once the event loop gets to it.
   void ShowSurface();
 
-  // While a plot click draws, the window shows what it has drawn each time
-  // this much drawing time has passed: 100 ms unless a test shortens it.
+  // Starts a sweep of `curve` for `design` on the surface; a sweep still
+  // running first runs to its end. Returns after the first slice: with the
+  // sweep ended (Sweeping() is false again) if it was short, else with the
+  // rest to come from the event loop and the user's input held.
+  void RunSweep(const FilterDesign& design, ResumableSweep::Curve curve);
+  // Runs what is left of the current sweep at once, then ends it as the
+  // event loop would have.
+  void FinishSweep();
+  bool Sweeping() const { return sweep_.has_value(); }
+
+  // While a sweep draws, the window shows what it has drawn each time this
+  // much drawing time has passed: 100 ms unless a test shortens it.
   void SetProgressInterval(std::chrono::nanoseconds interval) { progressInterval_ = interval; }
 
-  // For as long as a plot click draws: the window shows its progress, and
-  // for a long sweep (over a million points) the busy pointer is up over the
-  // application. Both end, and the window is asked to show the surface, when
-  // the Drawing goes, however the handler returns.
-  class Drawing {
-   public:
-    Drawing(PlotCanvas& canvas, bool longSweep);
-    ~Drawing();
-    Drawing(const Drawing&) = delete;
-    Drawing& operator=(const Drawing&) = delete;
-
-   private:
-    PlotCanvas& canvas_;
-    bool busy_;
-  };
-  [[nodiscard]] Drawing StartDrawing(const FilterInputs& sweep) { return Drawing(*this, IsLongSweep(sweep)); }
+  // How long a slice of a sweep draws before the event loop gets its turn.
+  static constexpr std::chrono::milliseconds kSliceTime{50};
 
   // A sweep of more points than a million: it takes a good fraction of a
   // second or more, so the pointer shows the program busy. The million
@@ -79,8 +88,10 @@ class PlotCanvas final : public QObject {
 
  signals:
   // The window system asked for the window to be drawn again; emitted while
-  // the window paints, before it shows the surface.
+  // the window paints, before it shows the surface, never during a sweep.
   void systemRepaint();
+  // A sweep has ended; emitted before the held input is handed on.
+  void sweepEnded();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -88,17 +99,26 @@ class PlotCanvas final : public QObject {
  private:
   void Paint();
   // Paints the part of the window over the surface's `devicePixels` at once,
-  // while a click is still drawing.
+  // while a sweep is still drawing.
   void ShowProgress(const QRect& devicePixels);
+  // Draws one slice of the current sweep, then ends it or asks the event
+  // loop for the next slice.
+  void Slice();
+  void EndSweep();
 
   QWidget& window_;
   WindowSurface surface_;
+  InputHold hold_;
+  std::optional<ResumableSweep> sweep_;
+  bool busy_ = false;  // the busy pointer is up for the current sweep
+  QTimer sliceTimer_;
   // Set when the window system asks for the window to be drawn again (first
-  // display, resize, restore, expose); the next paint then emits
-  // systemRepaint().
+  // display, resize, restore, expose); the next paint after any sweep then
+  // emits systemRepaint().
   bool systemRepaint_ = true;
-  // Set while ShowProgress paints: such a paint never emits systemRepaint().
-  bool showingProgress_ = false;
+  // Set by a resize during a sweep: the surface covers the window anew once
+  // the sweep has ended.
+  bool coverPending_ = false;
   std::chrono::nanoseconds progressInterval_ = std::chrono::milliseconds(100);
 };
 

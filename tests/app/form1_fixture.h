@@ -8,6 +8,7 @@
 // show it, type into a field, click a button, read a caption or a pixel.
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include <QString>
 #include <QTest>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -88,8 +90,20 @@ class Form1Fixture : public ::testing::Test {
     Type("Text4", e.step);
   }
 
-  // Clicks a button with the mouse; its handler runs to completion.
-  void Click(const char* button) { QTest::mouseClick(Control<QPushButton>(button), Qt::LeftButton); }
+  // Clicks a button with the mouse and lets the event loop run until the
+  // click's sweep, if any, has ended.
+  void Click(const char* button) {
+    QTest::mouseClick(Control<QPushButton>(button), Qt::LeftButton);
+    WaitForSweep();
+  }
+
+  // Runs the event loop until no sweep is drawing: a long sweep goes on from
+  // there after its click returns.
+  void WaitForSweep() {
+    QDeadlineTimer deadline(std::chrono::minutes(5));
+    while (form_->Sweeping() && !deadline.hasExpired()) QCoreApplication::processEvents();
+    ASSERT_FALSE(form_->Sweeping()) << "the sweep did not end within 5 minutes";
+  }
 
   // The surface pixel at a place given in twips, converted with PixelOf.
   QRgb PixelAt(double xTwips, double yTwips) const {

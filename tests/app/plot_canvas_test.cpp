@@ -17,6 +17,7 @@
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPalette>
+#include <QRectF>
 #include <QTest>
 
 #include <chrono>
@@ -180,11 +181,13 @@ class PaintWatcher : public QObject {
 class LongClickTest : public testing::Form1Fixture {
  protected:
   void SetUp() override {
-    Open(Show::kMaximized);  // the whole plot area in view
+    // The whole plot area in view, at ratio 2 too (where the offscreen
+    // screen is smaller than the plot area).
+    Open(Show::kNormal, QSize(1000, 720));
     QCoreApplication::processEvents();
+    // In logical pixels: the device pixels of its far edges, scaled back.
     const qreal ratio = form_->SurfaceImage().devicePixelRatio();
-    plotArea_ = QRect(0, 0, PixelOf(9200, 1.0) + 1, PixelOf(6400, 1.0) + 1);
-    ASSERT_EQ(ratio, 1.0) << "the plot area is written for ratio 1";
+    plotArea_ = QRectF(0, 0, (PixelOf(9200, ratio) + 1) / ratio, (PixelOf(6400, ratio) + 1) / ratio).toAlignedRect();
     ASSERT_TRUE(form_->rect().contains(plotArea_)) << form_->width() << " x " << form_->height();
     // Short enough that every sweep here shows its progress many times.
     form_->SetProgressInterval(1ms);
@@ -200,15 +203,24 @@ class LongClickTest : public testing::Form1Fixture {
     QCoreApplication::processEvents();  // the fields are drawn before the click
   }
 
-  // The paints made while the button's handler ran.
+  // The paints made from the click until its sweep ended, and what the
+  // surface held then.
   std::vector<PaintWatcher::Paint> ClickAndWatch(const char* button) {
     watcher_.paints.clear();
-    Control<QPushButton>(button)->click();  // runs the handler to completion
-    return watcher_.paints;
+    std::vector<PaintWatcher::Paint> paints;
+    const auto connection = QObject::connect(form_.get(), &Form1::sweepEnded, [&] {
+      paints = watcher_.paints;
+      atTheEnd_ = form_->SurfaceImage();
+    });
+    Control<QPushButton>(button)->click();
+    WaitForSweep();
+    QObject::disconnect(connection);
+    return paints;
   }
 
   PaintWatcher watcher_;
   QRect plotArea_;
+  QImage atTheEnd_;
 };
 
 struct ClickRow {
@@ -268,13 +280,13 @@ TEST_F(LongClickTest, ProgressPaintsDrawNoGrid) {
   const auto paints = ClickAndWatch("Command1");
   ASSERT_GE(paints.size(), 2u);
 
-  // The surface holds the grid of the first display, then the click's grid
-  // and curve, and nothing drawn in between.
+  // When the sweep ends, the surface holds the grid of the first display,
+  // then the click's grid and curve, and nothing drawn in between.
   auto click = [](WindowSurface& s) {
     DrawGrid(s);
     AmplitudeSweep(*DesignFilter({1000, 2000, 50, 1000001, 1}, "Butterworth"), s);
   };
-  EXPECT_TRUE(form_->SurfaceImage() == Replay(*form_, click));
+  EXPECT_TRUE(atTheEnd_ == Replay(*form_, click));
 
   // The repaint the system asked for.
   QCoreApplication::processEvents();
@@ -282,6 +294,22 @@ TEST_F(LongClickTest, ProgressPaintsDrawNoGrid) {
                 click(s);
                 DrawGrid(s);
               }));
+}
+
+// The progress paints fall on what the sweep has drawn, in logical pixels
+// whatever the device pixel ratio: within the plot area, and across most of
+// it as the curve grows. (Also run at ratio 2, where a rectangle left in
+// device pixels, or scaled the wrong way, would fall outside the plot area.)
+TEST_F(LongClickTest, ProgressPaintsFollowTheCurveAtAnyPixelRatio) {
+  EnterLong("1000001", "1");
+  const auto paints = ClickAndWatch("Command1");
+  QRect covered;
+  for (const auto& paint : paints) {
+    EXPECT_TRUE(plotArea_.contains(paint.rect)) << "a paint of " << paint.rect.x() << ", " << paint.rect.y() << ", "
+                                                 << paint.rect.width() << " x " << paint.rect.height();
+    covered |= paint.rect;
+  }
+  EXPECT_GE(covered.width(), plotArea_.width() / 2);
 }
 
 }  // namespace
