@@ -148,7 +148,13 @@ void PlotCanvas::EndSweep() {
     coverPending_ = false;
     Cover();
   }
-  ShowSurface();
+  // A repaint the system asked for during the sweep came before any input
+  // held meanwhile, so its grid is drawn now, before that input is handed on.
+  if (systemRepaint_) {
+    window_.repaint();
+  } else {
+    ShowSurface();
+  }
   emit sweepEnded();
   hold_.Release();  // may start the next sweep
 }
