@@ -148,6 +148,7 @@ void PlotCanvas::EndSweep() {
     coverPending_ = false;
     Cover();
   }
+  emit sweepEnded();
   // A repaint the system asked for during the sweep came before any input
   // held meanwhile, so its grid is drawn now, before that input is handed on.
   if (systemRepaint_) {
@@ -155,7 +156,6 @@ void PlotCanvas::EndSweep() {
   } else {
     ShowSurface();
   }
-  emit sweepEnded();
   hold_.Release();  // may start the next sweep
 }
 

@@ -90,7 +90,8 @@ class PlotCanvas final : public QObject {
   // The window system asked for the window to be drawn again; emitted while
   // the window paints, before it shows the surface, never during a sweep.
   void systemRepaint();
-  // A sweep has ended; emitted before the held input is handed on.
+  // A sweep has ended; emitted before the window catches up with what waited
+  // for it: the repaint the system asked for and the held input.
   void sweepEnded();
 
  protected:

@@ -120,12 +120,10 @@ TEST_F(HeldInputTest, InputDuringASweepFollowsItInOrder) {
   EXPECT_EQ(fMaxDuringTheSweep.toStdString(), "3000000");
   EXPECT_EQ(fMaxAtTheEnd.toStdString(), "3000000");
 
-  // The first sweep's end: its grid and curve, and the grid the system
-  // asked for drawn after them.
+  // The first sweep's end: its grid and curve, as if nothing had come.
   const QImage firstSweep = Expected([](WindowSurface& s) {
     DrawGrid(s);
     AmplitudeSweep(WorkedExampleTo(3000000), s);
-    DrawGrid(s);
   });
   EXPECT_TRUE(atTheEnd == firstSweep) << "the sweep with input arriving differs from the sweep alone";
 
