@@ -53,7 +53,10 @@ bool InputHold::IsHeldInput(QEvent::Type type) {
 }
 
 bool InputHold::eventFilter(QObject* receiver, QEvent* event) {
-  if (!holding_ || !event->spontaneous() || !IsHeldInput(event->type())) return false;
+  // Held where it reaches a widget: the top-level window has by then picked
+  // the widget (and the focus widget for keys) and kept its own account of
+  // the pointer, as it does for every click.
+  if (!holding_ || !event->spontaneous() || !receiver->isWidgetType() || !IsHeldInput(event->type())) return false;
   held_.push_back({receiver, std::unique_ptr<QEvent>(event->clone())});
   return true;  // taken: it reaches its receiver on Release()
 }

@@ -20,9 +20,9 @@ namespace bandpass {
 // answering the system while it holds the user's input.
 //
 // What is held: input that comes from the window system (spontaneous events)
-// of the kinds IsHeldInput names, for any object of the application. What a
-// program sends itself, such as the held events when they are handed on, is
-// never held.
+// of the kinds IsHeldInput names, where it reaches a widget of the
+// application. What a program sends itself, such as the held events when they
+// are handed on, is never held.
 class InputHold final : public QObject {
   Q_OBJECT
 

@@ -45,8 +45,10 @@ void ClickAndShow(benchmark::State& state, const char* button) {
   const auto form = ShownForm();
   auto* command = form->findChild<QPushButton*>(button);
   for (auto _ : state) {
-    command->click();  // runs the handler to completion
-    form->repaint();   // and the window shows what it drew
+    command->click();
+    // A sweep longer than a slice goes on from the event loop.
+    while (form->Sweeping()) QCoreApplication::processEvents();
+    form->repaint();  // and the window shows what it drew
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 1000000);
 }

@@ -218,6 +218,7 @@ class Window {
     const std::vector<QString> before = ValueCaptions();
     Child<QPushButton>(form_, button)->click();
     QCoreApplication::processEvents();
+    while (form_.Sweeping()) QCoreApplication::processEvents();  // the rest of a long sweep
     if (anyZero && ValueCaptions() != before) Fail("a click with a zero value changed a value label");
   }
 

@@ -30,7 +30,7 @@ test_packages=(
   xvfb openbox xdotool x11-utils x11-apps imagemagick
   clang libclang-rt-dev
   desktop-file-utils dpkg-dev file
-  qt6-gtk-platformtheme at-spi2-core python3-pyatspi dbus
+  qt6-gtk-platformtheme at-spi2-core python3-pyatspi python3-xlib dbus
   git reuse lintian appstream
 )
 case "$group" in

@@ -48,11 +48,14 @@ for tool in "${tools[@]}"; do
 done
 
 here=$(cd "$(dirname "$0")" && pwd)
+python=/usr/bin/python3
+[ -x "$python" ] || python=python3
 work=$(mktemp -d "${TMPDIR:-/tmp}/bandpass-e2e.XXXXXX")
 rm -rf "$artifacts"
 xvfb_pid=
 wm_pid=
 app_pid=
+ping_pid=
 
 # Ends a process this script started: politely, then for sure.
 stop() {
@@ -68,6 +71,7 @@ stop() {
 }
 
 cleanup() {
+  stop "$ping_pid"
   stop "$app_pid"
   if $wine; then wineserver -k 2>/dev/null; fi
   stop "$wm_pid"
@@ -218,14 +222,17 @@ launch() {
   echo "window $window started as $how: client area ${client_w}x${client_h} at ($client_x, $client_y) in the work area ${area_w}x${area_h} at ($area_x, $area_y)"
 }
 
-# Closes the window with alt+F4; the program must end within 5 s, status 0.
+# Closes the window with alt+F4; the program must end within LIMIT ms (5000
+# by default), status 0.
 close_window() {
+  local limit=${1:-5000}
   timeout 10 xdotool windowactivate --sync "$window" key alt+F4 || fail "xdotool could not send alt+F4"
-  local until status pid
-  until=$(deadline_in 5)
+  local until status pid start
+  start=$(now)
+  until=$((start + limit * 1000000))
   while kill -0 "$app_pid" 2>/dev/null; do
-    before "$until" || fail "the program was still running 5 s after its window was closed"
-    sleep 0.05
+    before "$until" || fail "the program was still running $limit ms after its window was closed"
+    sleep 0.01
   done
   wait "$app_pid"
   status=$?
@@ -233,7 +240,7 @@ close_window() {
   app_pid=
   [ "$status" -eq 0 ] || fail "the program ended with status $status after its window was closed (pid $pid; output below)
 $(cat "$work/app.log")"
-  echo "ok: closed, status 0"
+  echo "ok: closed, status 0, $((($(now) - start) / 1000000)) ms after alt+F4"
 }
 
 # The program takes no command line, so the toolkit's own options must not
@@ -246,6 +253,7 @@ launch -- -reverse -stylesheet "$work/red-captions.qss"
 # --- Acting and looking.
 
 step=0
+expect_seconds=15
 # Waits until the screen shows what the checker is told to expect: every poll
 # takes a fresh screenshot, so a check passes only once the program has
 # caught up with the input. Keeps the last screenshot when time runs out.
@@ -255,7 +263,7 @@ expect() {
   step=$((step + 1))
   local shot="$work/$(printf '%02d' "$step")-$name.ppm"
   local until
-  until=$(deadline_in 15)
+  until=$(deadline_in "$expect_seconds")
   while true; do
     app_alive
     if timeout 10 import -silent -window root "ppm:$shot" &&
@@ -265,7 +273,7 @@ expect() {
     fi
     if ! before "$until"; then
       cat "$work/check.log"
-      fail "the screen did not show the expected state \"$name\" within 15 s" "$shot"
+      fail "the screen did not show the expected state \"$name\" within $expect_seconds s" "$shot"
     fi
     sleep 0.05
   done
@@ -372,6 +380,10 @@ fi
 # plot to a column short of the right end, without gaps, and once the sweep is
 # done it reaches the right edge. Each screenshot is polled until it shows the
 # state; the first one must come before the sweep ends.
+#
+# All the while the program answers the window manager's ping
+# (_NET_WM_PING, sent every 250 ms by wm_ping.py) within 0.5 s: a window
+# manager offers to kill a program that does not.
 # Takes a screenshot into shot and sets first, last, columns and edge: how far
 # the blue curve reaches across the plot (see e2e_checker reach).
 measure_reach() {
@@ -379,19 +391,16 @@ measure_reach() {
   read -r first last columns edge < <(timeout 10 "$plot_checker" reach "$shot" "$client_x" "$client_y") ||
     fail "e2e_checker reach $shot"
 }
-long_click() {
-  local first last columns edge until shot start
-  enter 50000000 10920 4440 975 375  # Text3, Fmax
-  enter 1 12840 4440 975 375         # Text4, step
-  click 13200 5520 1575 615          # Command1, "Ampiezza"
-  start=$(now)
+# Waits until a screenshot shows the curve growing: part of it, from the left
+# edge, but not all of it. Names the screenshot after $1.
+await_growing() {
+  local until
   step=$((step + 1))
-  shot="$work/$(printf '%02d' "$step")-long-click-midway.ppm"
+  shot="$work/$(printf '%02d' "$step")-$1.ppm"
   until=$(deadline_in 30)
   while true; do
     app_alive
     measure_reach
-    # Part of the curve, from the left edge, but not all of it.
     if ((first == 0 && last >= 0 && columns == last + 1 && last < edge - 20)); then break; fi
     # The whole curve before any screenshot showed part of it: the sweep was
     # not seen growing.
@@ -399,6 +408,16 @@ long_click() {
     before "$until" || fail "no blue curve grew in the plot within 30 s (columns $first to $last)" "$shot"
     sleep 0.05
   done
+}
+long_click() {
+  local first last columns edge until shot start status
+  enter 50000000 10920 4440 975 375  # Text3, Fmax
+  enter 1 12840 4440 975 375         # Text4, step
+  click 13200 5520 1575 615          # Command1, "Ampiezza"
+  start=$(now)
+  "$python" "$here/wm_ping.py" "$window" 0.25 0.5 600 >"$work/ping.log" 2>&1 &
+  ping_pid=$!
+  await_growing long-click-midway
   echo "ok: long-click-midway (after $((($(now) - start) / 1000000)) ms the curve covers plot columns 0 to $last of 0 to $edge)"
   step=$((step + 1))
   shot="$work/$(printf '%02d' "$step")-long-click-done.ppm"
@@ -410,9 +429,62 @@ long_click() {
     before "$until" || fail "the long sweep did not reach the right edge within 90 s (columns $first to $last)" "$shot"
     sleep 0.2
   done
-  echo "ok: long-click-done (after $((($(now) - start) / 1000000)) ms the curve covers plot columns 0 to $edge)"
+  long_click_ms=$((($(now) - start) / 1000000))
+  echo "ok: long-click-done (after $long_click_ms ms the curve covers plot columns 0 to $edge)"
+  kill -TERM "$ping_pid" 2>/dev/null
+  wait "$ping_pid"
+  status=$?
+  ping_pid=
+  sed 's/^/  /' "$work/ping.log"
+  [ "$status" -eq 0 ] || fail "the program did not answer the window manager's ping within 0.5 s during the long click"
+  echo "ok: pinged during the long click"
 }
 long_click
+
+# Input during a long click is held, then handled in the order it came, as
+# if the program had not looked at it until the sweep ended: a new Fmax
+# typed, "Reset", and "Ampiezza" again, which then plots the design (still
+# the Chebyschev one) up to the new Fmax alone. The sweep is made to last about 4 s here, whatever the build's
+# speed, so that all the input goes in while it draws; a screenshot after
+# the input must still show the first curve growing, or the check would
+# prove nothing.
+held_input() {
+  local first last columns edge shot fmax
+  fmax=50000000
+  ((long_click_ms < 4000)) && fmax=$((50000000 * 4000 / (long_click_ms > 0 ? long_click_ms : 1)))
+  click 13320 8040 1575 615         # Command3, "Reset": no curve to start with
+  expect held-input-reset --plot grid
+  enter "$fmax" 10920 4440 975 375  # Text3, Fmax
+  click 13200 5520 1575 615         # Command1, "Ampiezza"
+  await_growing held-input-midway
+  enter 5000 10920 4440 975 375     # Text3, typed during the sweep
+  click 13320 8040 1575 615         # Command3, "Reset"
+  click 13200 5520 1575 615         # Command1, "Ampiezza"
+  step=$((step + 1))
+  shot="$work/$(printf '%02d' "$step")-held-input-sent.ppm"
+  measure_reach
+  ((first == 0 && last >= 0 && last < edge)) ||
+    fail "the sweep of Fmax $fmax was no longer drawing once the input was sent (columns $first to $last of 0 to $edge)" "$shot"
+  expect_seconds=120
+  expect held-input-handled --plot "grid,amplitude:1000/2000/50/5000/1/Chebyschev" --design-labels "$chebyschev" \
+    "${fmax_echo[@]}"
+  expect_seconds=15
+}
+held_input
+
+# Closing during a long click ends the program at once: within 0.5 s of
+# alt+F4 (a few seconds under the sanitizers, whose exit checks take time).
+close_during_sweep() {
+  local first last columns edge shot
+  click 13320 8040 1575 615          # Command3, "Reset"
+  expect close-reset --plot grid
+  enter 50000000 10920 4440 975 375  # Text3, Fmax
+  click 13200 5520 1575 615          # Command1, "Ampiezza"
+  await_growing close-midway
+  close_window "${BANDPASS_E2E_EXIT_MS:-500}"
+}
+close_during_sweep
+launch
 
 # --- Closing: alt+F4 through openbox asks the window to close, as its close
 # button does; the program must then end at once, successfully.
@@ -495,8 +567,6 @@ close_window
 # its accessibility bridge on, prints the tree and checks the names and
 # label relations; it ends the program itself, and the pid it leaves is
 # stopped on the way out whatever happens.
-python=/usr/bin/python3
-[ -x "$python" ] || python=python3
 command -v dbus-run-session >/dev/null || fail "dbus-run-session is missing (scripts/setup.sh installs dbus)"
 "$python" -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is missing (scripts/setup.sh installs it)"
 # A GTK program run earlier on this display (the dark theme's run) may have
