@@ -26,8 +26,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/app/contrast.h"
 #include "tests/app/form1_fixture.h"
+#include "tests/support/contrast.h"
 
 namespace bandpass {
 namespace {

@@ -23,7 +23,7 @@
 #include "app/controls.h"
 #include "response/sweep.h"
 #include "tests/app/form1_fixture.h"
-#include "tests/response/recording_surface.h"
+#include "tests/support/recording_surface.h"
 
 namespace bandpass {
 namespace {
