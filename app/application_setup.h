@@ -8,14 +8,15 @@ namespace bandpass {
 
 // What the program changes for the whole application rather than for its
 // window: the face that stands in for "MS Sans Serif" (Liberation Sans, else
-// DejaVu Sans, which have its metrics and look) and for the Windows dialog
+// DejaVu Sans: sans-serif faces, as it is) and for the Windows dialog
 // face where it is missing (under Wine), and, from Qt 6.8, the request
 // for the light colour scheme, so that the style draws its frames and bevels
 // for the light palette the window keeps (app/light_palette.h).
 //
 // Called once, after the QGuiApplication (or QApplication) exists and before
-// any window or font is made: by main(), by the window tests and by the
-// end-to-end checker, which must render captions as the program does.
+// any window or font is made: by main(), by the window tests, by the window's
+// fuzz target, by click_bench and by the end-to-end checker, which must
+// render captions as the program does.
 void SetUpApplication();
 
 }  // namespace bandpass

@@ -13,7 +13,10 @@ enum class ControlKind { TextBox, ComboBox, Button, Label, Picture };
 
 // One control of the main window as laid out in twips. A font size of 0
 // means the toolkit's default font at regular weight; any other size asks for
-// "MS Sans Serif" bold. A tab index of -1 means the control has none.
+// "MS Sans Serif" bold. The tab indices order the controls that take the
+// focus (fields, list, buttons); a control that takes none (a label, the
+// picture) is left out of the order whatever its index, so the picture's -1
+// is never read.
 // `labels` names the control that a caption label stands beside and names for
 // assistive technology (a screen reader reads the caption as that field's
 // name, or as the label of that value); nullptr for every other control.

@@ -48,7 +48,8 @@ class Form1 : public QWidget {
  private:
   void ConnectHandlers();
 
-  // Event handlers, in the order of the window's events.
+  // Event handlers, in the order form1.cpp connects and defines them: the
+  // repaint, then the clicks of "Reset", "Ampiezza" and "Fase ".
   void Form_Paint();
   void Command3_Click();
   void Command1_Click();

@@ -4,19 +4,37 @@
 
 #include "app/schematic_picture.h"
 
+#include <QEvent>
 #include <QPixmap>
+#include <QtGlobal>
 
 #include "app/schematic.h"
 
 namespace bandpass {
 
-SchematicPicture::SchematicPicture(QWidget* parent) : QLabel(parent) { ShowAtRatio(devicePixelRatioF()); }
+SchematicPicture::SchematicPicture(QWidget* parent) : QLabel(parent) { FollowRatio(); }
 
-void SchematicPicture::paintEvent(QPaintEvent* event) {
-  if (pixmap().devicePixelRatio() != devicePixelRatioF()) ShowAtRatio(devicePixelRatioF());
-  QLabel::paintEvent(event);
+bool SchematicPicture::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::ScreenChangeInternal:  // sent to every widget of a window that moved to another screen
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    case QEvent::DevicePixelRatioChange:
+#endif
+      FollowRatio();
+      break;
+    default:
+      break;
+  }
+  return QLabel::event(event);
 }
 
-void SchematicPicture::ShowAtRatio(qreal ratio) { setPixmap(QPixmap::fromImage(MakeSchematicImage(ratio))); }
+// Draws the picture anew when the one it holds is of another ratio. Never
+// called while painting: setting a pixmap asks for another layout and paint.
+void SchematicPicture::FollowRatio() {
+  const qreal ratio = devicePixelRatioF();
+  if (!pixmap().isNull() && pixmap().devicePixelRatio() == ratio) return;
+  setPixmap(QPixmap::fromImage(MakeSchematicImage(ratio)));
+}
 
 }  // namespace bandpass

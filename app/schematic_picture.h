@@ -6,21 +6,24 @@
 
 #include <QLabel>
 
+class QEvent;
+
 namespace bandpass {
 
 // The picture of the schematic (app/schematic.h), drawn for the device pixel
-// ratio it is shown at: when the window reaches a screen of another ratio, the
-// next paint draws the picture anew for it, so it stays crisp at 200 % and is
-// exactly the 1x bitmap at 100 %.
+// ratio it is shown at: when it is shown, and when its window reaches a
+// screen of another ratio (or, from Qt 6.6, the ratio of its screen changes),
+// it draws the picture anew for that ratio, so it stays crisp at 200 % and is
+// exactly the 1x bitmap at 100 %. Painting only shows the picture it holds.
 class SchematicPicture final : public QLabel {
  public:
   explicit SchematicPicture(QWidget* parent);
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
-  void ShowAtRatio(qreal ratio);
+  void FollowRatio();
 };
 
 }  // namespace bandpass

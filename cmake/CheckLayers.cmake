@@ -15,7 +15,7 @@ if(NOT SOURCE_DIR)
 endif()
 
 set(problems "")
-foreach(folder design response tests/design tests/response fuzz)
+foreach(folder design response tests/design tests/response tests/support fuzz)
   file(GLOB_RECURSE files "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
   foreach(file IN LISTS files)
     file(RELATIVE_PATH name "${SOURCE_DIR}" "${file}")

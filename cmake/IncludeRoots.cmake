@@ -10,12 +10,18 @@
 # below. A header of a layer that a target does not link is then not found,
 # whether it is included with quotes or angle brackets.
 #
+# A folder may lie deeper ("tests/app"): its root then holds that folder
+# alone under its full path, so a test program given the roots of its own
+# folder and of tests/support finds the headers of no other test folder.
+#
 #   bandpass_include_root(<target> PUBLIC|PRIVATE <folder>)
 
 function(bandpass_include_root target scope folder)
-  set(root "${PROJECT_BINARY_DIR}/include-roots/${folder}")
+  string(REPLACE "/" "-" name "${folder}")
+  set(root "${PROJECT_BINARY_DIR}/include-roots/${name}")
   if(NOT EXISTS "${root}/${folder}")
-    file(MAKE_DIRECTORY "${root}")
+    get_filename_component(parent "${root}/${folder}" DIRECTORY)
+    file(MAKE_DIRECTORY "${parent}")
     file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${folder}" "${root}/${folder}" SYMBOLIC)
   endif()
   target_include_directories(${target} ${scope} "${root}")

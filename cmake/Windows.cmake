@@ -6,20 +6,12 @@
 # scripts/windows.sh): one self-contained bandpass.exe with its icon and
 # version, the test programs run under Wine, the setup program and the
 # portable zip. Included at the end of the top-level list in place of
-# Install.cmake, once every target exists.
+# Install.cmake, once every target exists. Every program of the build links
+# statically; the top-level list says so before any program is defined.
 
 enable_language(RC)
 
 set(BANDPASS_WINDOWS_DIR ${PROJECT_SOURCE_DIR}/packaging/windows)
-
-# The program's plugins and the C and C++ run-times are linked in, so nothing
-# needs to be shipped beside the exe; the test programs likewise run as they
-# are under Wine.
-foreach(program IN ITEMS bandpass design_tests response_tests app_tests e2e_checker)
-  if(TARGET ${program})
-    target_link_options(${program} PRIVATE -static)
-  endif()
-endforeach()
 
 # Qt's plugin targets are seen only where Qt was looked for.
 if(BANDPASS_BUILD_APP)

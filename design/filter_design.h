@@ -57,19 +57,20 @@ bool ValidateFilterInputs(const FilterInputs& inputs);
 
 // Turns the list's text into the filter type: exactly "Chebyschev" designs
 // with r / 2; every other text ("Butterworth", other capitals, blanks, other
-// spellings, the empty text) as Butterworth with r. The list is always
-// enabled, and an enabled list makes r the default.
+// spellings, the empty text) as Butterworth with r.
 FilterChoice ResolveFilterType(std::string_view listText, double r);
 
 // The band-pass transformation of the 1, 2, 1 low-pass prototype, with the
-// decimal constants 3.14, 6.28 and 12.56 and the grouping written below.
+// decimal constants 3.14, 6.28 and 12.56 and the grouping written in
+// filter_design.cpp.
 ComponentValues ComputeComponentValues(const FilterInputs& inputs, double effectiveR);
 
 // False when the design cannot be drawn: equal band edges (zero bandwidth),
-// or a component value that is not finite because a formula overflowed or
-// divided 0 by 0. A click stops there, like a failed validation. A value that
-// underflowed to 0 (f1 = 1e150, f2 = 2e150, r = 1e-200 gives l1 = l2 = 0) is
-// shown and used like any other.
+// or a component value that is not finite because a formula overflowed,
+// divided by a product that underflowed to 0, or divided 0 by 0. A click
+// stops there, like a failed validation. A value that underflowed to 0
+// (f1 = 1e150, f2 = 2e150, r = 1e-200 gives l1 = l2 = 0) is shown and used
+// like any other.
 bool IsDesignUsable(const FilterInputs& inputs, const ComponentValues& components);
 
 // Validation, filter type and component values in one step, as both plot

@@ -9,7 +9,8 @@
 namespace bandpass {
 namespace {
 
-// The loop counters are 16-bit, like the limits they count to.
+// The loop counters are 16-bit; the limits they count to are the plot's size
+// (floats in plot_surface.h) converted to the same type.
 constexpr auto kWidth = static_cast<std::int16_t>(kPlotWidth);    // 9200
 constexpr auto kHeight = static_cast<std::int16_t>(kPlotHeight);  // 6400
 

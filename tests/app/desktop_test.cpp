@@ -12,11 +12,15 @@
 #include <QAccessibleInterface>
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -26,8 +30,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/app/contrast.h"
 #include "tests/app/form1_fixture.h"
+#include "tests/support/contrast.h"
 
 namespace bandpass {
 namespace {
@@ -300,8 +304,7 @@ TEST_F(DesktopTest, SchematicFollowsTheScreensPixelRatio) {
     ASSERT_EQ(ratio, 2.0);
   }
   auto* picture = Control<QLabel>("Image1");
-  QTest::qWait(0);
-  picture->repaint();
+  // Drawn for the ratio by the time the window shows, not by a paint.
   const QPixmap shown = picture->pixmap();
   EXPECT_EQ(shown.devicePixelRatio(), ratio);
   EXPECT_EQ(shown.size(), QSizeF(588 * ratio, 166 * ratio).toSize());
@@ -315,6 +318,57 @@ TEST_F(DesktopTest, SchematicFollowsTheScreensPixelRatio) {
     for (int x = 0; x < onScreen.width(); ++x) colours.insert(onScreen.pixel(x, y));
   }
   EXPECT_EQ(colours, (std::set<QRgb>{0xFF000000u, 0xFFFFFFFFu}));
+}
+
+// Counts the paints of a picture that begin with a pixmap of another device
+// pixel ratio than the picture's: a picture that waited for its paint to
+// follow a new ratio would be painted so, and set its pixmap while painting.
+class PaintWatcher final : public QObject {
+ public:
+  explicit PaintWatcher(QLabel* picture) : picture_(picture) { picture_->installEventFilter(this); }
+  ~PaintWatcher() override { picture_->removeEventFilter(this); }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == picture_ && event->type() == QEvent::Paint) {
+      ++paints;
+      if (picture_->pixmap().devicePixelRatio() != picture_->devicePixelRatioF()) ++paintsAtAnotherRatio;
+    }
+    return false;
+  }
+
+  int paints = 0;
+  int paintsAtAnotherRatio = 0;
+
+ private:
+  QLabel* picture_;
+};
+
+// Moved to a screen of another ratio and back, the schematic is drawn anew
+// for each before the window is painted there. Needs two screens of different
+// ratios, which the ctest entry app_tests_two_screens gives the offscreen
+// platform.
+TEST_F(DesktopTest, SchematicIsDrawnForANewScreenBeforeItIsPainted) {
+  Build();
+  QScreen* const first = form_->screen();
+  QScreen* second = nullptr;
+  for (QScreen* screen : QGuiApplication::screens()) {
+    if (screen->devicePixelRatio() != first->devicePixelRatio()) second = screen;
+  }
+  if (second == nullptr) GTEST_SKIP() << "no second screen of another device pixel ratio";
+  auto* picture = Control<QLabel>("Image1");
+  for (QScreen* screen : {second, first}) {
+    SCOPED_TRACE(::testing::Message() << "on the screen of ratio " << screen->devicePixelRatio());
+    PaintWatcher watcher(picture);
+    form_->windowHandle()->setScreen(screen);
+    QCoreApplication::processEvents();
+    picture->repaint();
+    const qreal ratio = screen->devicePixelRatio();
+    ASSERT_EQ(picture->devicePixelRatioF(), ratio);
+    EXPECT_GT(watcher.paints, 0);
+    EXPECT_EQ(watcher.paintsAtAnotherRatio, 0);
+    EXPECT_EQ(picture->pixmap().devicePixelRatio(), ratio);
+    EXPECT_EQ(picture->pixmap().size(), QSizeF(588 * ratio, 166 * ratio).toSize());
+  }
 }
 
 }  // namespace

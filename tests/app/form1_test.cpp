@@ -21,10 +21,9 @@
 
 #include "app/control_table.h"
 #include "app/controls.h"
-#include "app/twips.h"
 #include "response/sweep.h"
 #include "tests/app/form1_fixture.h"
-#include "tests/response/recording_surface.h"
+#include "tests/support/recording_surface.h"
 
 namespace bandpass {
 namespace {
@@ -250,24 +249,6 @@ TEST_F(Form1Test, ResetLeavesTheGridAloneAndFaseDrawsOnIt) {
   ASSERT_TRUE(onDot.has_value());
   EXPECT_EQ(PixelAt(onDot->x, onDot->y), kRedRgb);
   EXPECT_EQ(CountInPlotArea(kBlueRgb), 0);
-}
-
-// Control places and sizes go to the nearest pixel, halves away from zero.
-// At 96 dots per inch every twip figure of the table is a multiple of 15, so
-// the halves are tried at 1/15 directly and at 144 dots per inch (1/10).
-TEST(TwipsTest, ControlPlacesGoToTheNearestPixel) {
-  struct Row {
-    const char* name;
-    double twips, pixelsPerTwip;
-    int pixels;
-  };
-  const Row rows[] = {
-      {"just under half", 7.4, 1.0 / 15.0, 0},  {"half goes up", 7.5, 1.0 / 15.0, 1},
-      {"2.5 goes up, not to even", 37.5, 1.0 / 15.0, 3}, {"minus half goes down", -7.5, 1.0 / 15.0, -1},
-      {"Combo1's left", 12195, 1.0 / 15.0, 813}, {"half at 144 dpi", 5, 0.1, 1},
-      {"just under half at 144 dpi", 4.9, 0.1, 0}, {"Label7's height at 144 dpi", 15, 0.1, 2},
-  };
-  for (const Row& row : rows) EXPECT_EQ(TwipsToPixels(row.twips, row.pixelsPerTwip), row.pixels) << row.name;
 }
 
 // The window's controls come from the table; a fault there (a row lost in an

@@ -10,12 +10,19 @@
 #include <QPushButton>
 
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "tests/app/form1_fixture.h"
+
+#ifdef _WIN32
+#include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
+#endif
 
 namespace bandpass {
 namespace {
@@ -129,18 +136,27 @@ TEST_F(ZeroComponentValues, AreShownAndSwept) {
   EXPECT_EQ(PixelAt(9200, 6400), kBlueRgb);
 }
 
-long ResidentKilobytes() {
+// The memory the process holds resident, in kilobytes: Windows' working set,
+// elsewhere VmRSS from /proc. Nothing where it cannot be read.
+std::optional<long> ResidentKilobytes() {
+#ifdef _WIN32
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  if (GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) == 0) return std::nullopt;
+  return static_cast<long>(counters.WorkingSetSize / 1024);
+#else
   std::ifstream status("/proc/self/status");
   std::string key;
   while (status >> key) {
     if (key == "VmRSS:") {
       long kilobytes = 0;
-      status >> kilobytes;
-      return kilobytes;
+      if (status >> kilobytes) return kilobytes;
+      return std::nullopt;
     }
     status.ignore(1 << 12, '\n');
   }
-  return 0;
+  return std::nullopt;
+#endif
 }
 
 // A hundred rounds of large sweeps: nothing is kept per click, so the
@@ -154,6 +170,7 @@ TEST_F(RepeatedClicks, KeepNoMemory) {
   // says nothing here; LeakSanitizer checks this build at exit instead.
   GTEST_SKIP() << "resident memory is not measured under AddressSanitizer";
 #endif
+  if (!ResidentKilobytes()) GTEST_SKIP() << "the resident memory cannot be read here: no VmRSS in /proc/self/status";
   Open();
   Enter({"1000", "2000", "50", "100000", "1"});
   auto click = [&](const char* name) { Control<QPushButton>(name)->click(); };
@@ -164,10 +181,11 @@ TEST_F(RepeatedClicks, KeepNoMemory) {
     QCoreApplication::processEvents();
   };
   round();
-  const long before = ResidentKilobytes();
+  const std::optional<long> before = ResidentKilobytes();
   for (int i = 0; i < 100; ++i) round();
-  const long after = ResidentKilobytes();
-  EXPECT_LT(after - before, 2048) << "resident memory grew from " << before << " kB to " << after << " kB";
+  const std::optional<long> after = ResidentKilobytes();
+  ASSERT_TRUE(before && after) << "the resident memory could be read once and then not";
+  EXPECT_LT(*after - *before, 2048) << "resident memory grew from " << *before << " kB to " << *after << " kB";
 }
 
 }  // namespace

@@ -78,14 +78,30 @@ INSTANTIATE_TEST_SUITE_P(
         PixelCase{"NotANumber", std::numeric_limits<double>::quiet_NaN(), kOneFifteenth, 614, false, 0}),
     [](const auto& row) { return std::string(row.param.name); });
 
-// Places and sizes of the controls: to the nearest pixel, halves up.
-TEST(TwipsToPixels, NearestPixelHalvesUp) {
-  EXPECT_EQ(TwipsToPixels(7, kOneFifteenth), 0);
-  EXPECT_EQ(TwipsToPixels(7.5, kOneFifteenth), 1);
-  EXPECT_EQ(TwipsToPixels(37.5, kOneFifteenth), 3);
-  EXPECT_EQ(TwipsToPixels(9200, kOneFifteenth), 613);
-  EXPECT_EQ(TwipsToPixels(9200, kTwoFifteenths), 1227);
-  EXPECT_EQ(TwipsToPixels(6400, kOneFifteenth), 427);
+// Places and sizes of the controls: to the nearest pixel, halves away from
+// zero. At 96 dots per inch every twip figure of the control table is a
+// multiple of 15, so the halves are tried at 1/15 directly and at 144 dots
+// per inch (1/10).
+TEST(TwipsToPixels, NearestPixelHalvesAwayFromZero) {
+  struct Row {
+    const char* name;
+    double twips, pixelsPerTwip;
+    int pixels;
+  };
+  const Row rows[] = {
+      {"just under half", 7.4, kOneFifteenth, 0},
+      {"half goes up", 7.5, kOneFifteenth, 1},
+      {"2.5 goes up, not to even", 37.5, kOneFifteenth, 3},
+      {"minus half goes down", -7.5, kOneFifteenth, -1},
+      {"Combo1's left", 12195, kOneFifteenth, 813},
+      {"the plot's width", 9200, kOneFifteenth, 613},
+      {"the plot's width at 192 dpi", 9200, kTwoFifteenths, 1227},
+      {"the plot's height", 6400, kOneFifteenth, 427},
+      {"half at 144 dpi", 5, 0.1, 1},
+      {"just under half at 144 dpi", 4.9, 0.1, 0},
+      {"Label7's height at 144 dpi", 15, 0.1, 2},
+  };
+  for (const Row& row : rows) EXPECT_EQ(TwipsToPixels(row.twips, row.pixelsPerTwip), row.pixels) << row.name;
 }
 
 }  // namespace

@@ -68,8 +68,8 @@
 #include "design/filter_design.h"
 #include "design/number_text.h"
 #include "response/sweep.h"
-#include "tests/app/contrast.h"
-#include "tests/response/recording_surface.h"
+#include "tests/support/contrast.h"
+#include "tests/support/recording_surface.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "response/ladder.h"
-#include "tests/response/recording_surface.h"
+#include "tests/support/recording_surface.h"
 
 namespace bandpass {
 namespace {
