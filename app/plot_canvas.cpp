@@ -30,7 +30,7 @@ PlotCanvas::PlotCanvas(QWidget& window) : window_(window) {
 void PlotCanvas::Cover() {
   const qreal ratio = window_.devicePixelRatioF();
   QSize area = window_.size();
-  if (const QScreen* s = window_.screen()) area = area.expandedTo(s->virtualSize());
+  if (const QScreen* s = window_.screen()) area = area.expandedTo(s->size());
   surface_.Cover(area * ratio, ScreenPixelsPerTwip(window_) * ratio, ratio, window_.palette().color(QPalette::Window));
 }
 

@@ -49,9 +49,10 @@ class PlotCanvas final : public QObject {
   // window has its size and palette.
   explicit PlotCanvas(QWidget& window);
 
-  // Makes the surface cover the window's client area (or the whole virtual
-  // desktop, if larger, so that a maximized window never outgrows it) in
-  // device pixels, in the window's background colour.
+  // Makes the surface cover the window's client area, or the window's own
+  // screen if that is larger, so that a maximized window never outgrows it,
+  // in device pixels, in the window's background colour. What is drawn is
+  // kept (see WindowSurface::Cover).
   void Cover();
 
   WindowSurface& Surface() { return surface_; }
