@@ -5,6 +5,7 @@
 #include "app/schematic_picture.h"
 
 #include <QEvent>
+#include <QMetaObject>
 #include <QPixmap>
 #include <QtGlobal>
 
@@ -27,6 +28,13 @@ bool SchematicPicture::event(QEvent* event) {
       break;
   }
   return QLabel::event(event);
+}
+
+void SchematicPicture::paintEvent(QPaintEvent* event) {
+  if (!pixmap().isNull() && pixmap().devicePixelRatio() != devicePixelRatioF()) {
+    QMetaObject::invokeMethod(this, &SchematicPicture::FollowRatio, Qt::QueuedConnection);
+  }
+  QLabel::paintEvent(event);
 }
 
 // Draws the picture anew when the one it holds is of another ratio. Never

@@ -7,6 +7,7 @@
 #include <QLabel>
 
 class QEvent;
+class QPaintEvent;
 
 namespace bandpass {
 
@@ -14,13 +15,16 @@ namespace bandpass {
 // ratio it is shown at: when it is shown, and when its window reaches a
 // screen of another ratio (or, from Qt 6.6, the ratio of its screen changes),
 // it draws the picture anew for that ratio, so it stays crisp at 200 % and is
-// exactly the 1x bitmap at 100 %. Painting only shows the picture it holds.
+// exactly the 1x bitmap at 100 %. Painting only shows the picture it holds;
+// a paint that finds it of another ratio (the screen's own ratio changed
+// under a Qt that sends no event for that) has it drawn anew just after.
 class SchematicPicture final : public QLabel {
  public:
   explicit SchematicPicture(QWidget* parent);
 
  protected:
   bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void FollowRatio();
