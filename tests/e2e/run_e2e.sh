@@ -8,7 +8,7 @@
 # fields and clicks its buttons as a user would, and checks the screen after
 # every step with e2e_checker.
 #
-#   run_e2e.sh BANDPASS E2E_CHECKER ARTIFACT_DIR [PLOT_CHECKER]
+#   run_e2e.sh BANDPASS E2E_CHECKER ARTIFACT_DIR [PLOT_CHECKER [PROBE]]
 #
 # The Windows program (BANDPASS ending in .exe) runs under Wine, in a Wine
 # prefix of its own, through the same steps up to "Reset". Its checker, the
@@ -16,6 +16,7 @@
 # expected captions with the fonts the program gets from Wine; the plot is
 # checked by PLOT_CHECKER, the Linux build's e2e_checker, so the Windows
 # program must draw the very plot the Linux program draws, pixel for pixel.
+# PROBE, the Windows wm_null_probe.exe, watches its long click.
 #
 # Exit status 0 when everything holds, 77 (skipped) when there is no Xvfb to
 # start, 1 on any failure; then the screenshot in question and the program's
@@ -26,8 +27,13 @@ app=$1
 checker=$2
 artifacts=$3
 plot_checker=${4:-$checker}
+probe=${5:-}
 wine=false
 [[ $app == *.exe ]] && wine=true
+if $wine && [ -z "$probe" ]; then
+  echo "FAIL: the Windows program's test needs PROBE, wm_null_probe.exe"
+  exit 1
+fi
 
 # The worked example, and a second design with another list text and a step
 # the phase click must not use.
@@ -368,12 +374,6 @@ expect chebyschev-phase --plot "$history,phase:$chebyschev" --design-labels "$ch
 click 13320 8040 1575 615  # Command3, "Reset": the grid alone, the labels kept
 expect reset --plot grid --design-labels "$chebyschev"
 
-# Under Wine, the steps above are the test: close the window and end.
-if $wine; then
-  close_window
-  exit 0
-fi
-
 # A long click: "Ampiezza" with Fmax 5e7 and a step of 1 computes fifty
 # million points, which takes seconds. The window shows the curve as the sweep
 # draws it: a screenshot taken meanwhile shows it from the left edge of the
@@ -381,9 +381,12 @@ fi
 # done it reaches the right edge. Each screenshot is polled until it shows the
 # state; the first one must come before the sweep ends.
 #
-# All the while the program answers the window manager's ping
-# (_NET_WM_PING, sent every 250 ms by wm_ping.py) within 0.5 s: a window
-# manager offers to kill a program that does not.
+# All the while the program answers the window system within 0.5 s: the
+# window manager's ping (_NET_WM_PING, sent every 250 ms by wm_ping.py) on
+# X11, and under Wine the WM_NULL message (sent every 250 ms by
+# wm_null_probe.exe, which also asks IsHungAppWindow). A window manager
+# offers to kill a program that does not answer; Windows greys its window
+# as "(Not Responding)" and offers to close it.
 # Takes a screenshot into shot and sets first, last, columns and edge: how far
 # the blue curve reaches across the plot (see e2e_checker reach).
 measure_reach() {
@@ -415,7 +418,12 @@ long_click() {
   enter 1 12840 4440 975 375         # Text4, step
   click 13200 5520 1575 615          # Command1, "Ampiezza"
   start=$(now)
-  "$python" "$here/wm_ping.py" "$window" 0.25 0.5 600 >"$work/ping.log" 2>&1 &
+  if $wine; then
+    # Four seconds from the click: the sweep takes longer than that.
+    wine "$probe" Form1 4 250 500 >"$work/ping.log" 2>&1 &
+  else
+    "$python" "$here/wm_ping.py" "$window" 0.25 0.5 600 >"$work/ping.log" 2>&1 &
+  fi
   ping_pid=$!
   await_growing long-click-midway
   echo "ok: long-click-midway (after $((($(now) - start) / 1000000)) ms the curve covers plot columns 0 to $last of 0 to $edge)"
@@ -431,15 +439,22 @@ long_click() {
   done
   long_click_ms=$((($(now) - start) / 1000000))
   echo "ok: long-click-done (after $long_click_ms ms the curve covers plot columns 0 to $edge)"
-  kill -TERM "$ping_pid" 2>/dev/null
+  $wine || kill -TERM "$ping_pid" 2>/dev/null
   wait "$ping_pid"
   status=$?
   ping_pid=
   sed 's/^/  /' "$work/ping.log"
-  [ "$status" -eq 0 ] || fail "the program did not answer the window manager's ping within 0.5 s during the long click"
-  echo "ok: pinged during the long click"
+  [ "$status" -eq 0 ] || fail "the program did not answer the window system within 0.5 s during the long click"
+  echo "ok: answered the window system during the long click"
 }
 long_click
+
+# Under Wine, the steps above are the test: close the window and end.
+if $wine; then
+  close_window
+  exit 0
+fi
+
 
 # Input during a long click is held, then handled in the order it came, as
 # if the program had not looked at it until the sweep ended: a new Fmax
