@@ -299,12 +299,15 @@ TEST_F(LongClickTest, ProgressPaintsDrawNoGrid) {
 // The progress paints fall on what the sweep has drawn, in logical pixels
 // whatever the device pixel ratio: within the plot area, and across most of
 // it as the curve grows. (Also run at ratio 2, where a rectangle left in
-// device pixels, or scaled the wrong way, would fall outside the plot area.)
+// device pixels, or scaled the wrong way, would reach out of the plot area.)
+// Paints elsewhere (a field's blinking cursor while a slow build's sweep
+// lets the event loop in) are not the sweep's.
 TEST_F(LongClickTest, ProgressPaintsFollowTheCurveAtAnyPixelRatio) {
   EnterLong("1000001", "1");
   const auto paints = ClickAndWatch("Command1");
   QRect covered;
   for (const auto& paint : paints) {
+    if (!paint.rect.intersects(plotArea_)) continue;
     EXPECT_TRUE(plotArea_.contains(paint.rect)) << "a paint of " << paint.rect.x() << ", " << paint.rect.y() << ", "
                                                  << paint.rect.width() << " x " << paint.rect.height();
     covered |= paint.rect;
