@@ -19,11 +19,20 @@ void WindowSurface::Cover(QSize devicePixels, double pixelsPerTwip, qreal device
                           QColor background) {
   pixelsPerTwip_ = pixelsPerTwip;
   background_ = background.rgb();
+  const QSize needed = devicePixels.expandedTo(image_.size());
   // What is drawn is in device pixels of the old ratio: on a screen of another
   // ratio it would show at the wrong scale, so the surface starts blank, as
   // when the system erases the window, and the next repaint draws the grid.
-  if (!image_.isNull() && image_.devicePixelRatio() != devicePixelRatio) image_ = QImage();
-  const QSize needed = devicePixels.expandedTo(image_.size());
+  // The pixels are blanked where they are, when they are enough and no copy
+  // handed out shares them, so that moving between two screens allocates
+  // nothing once the image has the larger of their sizes.
+  if (!image_.isNull() && image_.devicePixelRatio() != devicePixelRatio) {
+    if (needed == image_.size() && image_.isDetached()) {
+      image_.fill(background_);
+    } else {
+      image_ = QImage();
+    }
+  }
   if (needed != image_.size()) {
     QImage grown(needed, QImage::Format_RGB32);
     grown.fill(background_);

@@ -46,8 +46,9 @@ class WindowSurface final : public PlotSurface {
   WindowSurface& operator=(WindowSurface&&) = default;
 
   // Makes the surface cover `devicePixels`, keeping what is drawn; the image
-  // only grows. `pixelsPerTwip` is in device pixels. A new device pixel ratio
-  // (the window moved to another screen) starts a blank surface.
+  // only grows, across ratios too. `pixelsPerTwip` is in device pixels. A new
+  // device pixel ratio (the window moved to another screen) starts a blank
+  // surface.
   void Cover(QSize devicePixels, double pixelsPerTwip, qreal devicePixelRatio, QColor background);
 
   void ClearSurface() override;

@@ -315,8 +315,8 @@ TEST(WindowSurfaceTest, WaitsForTheInterval) {
 // --- Covering the window.
 
 // Moving to a screen of another pixel ratio must not leave the old drawing
-// at the wrong scale; growing at the same ratio keeps it, and a smaller area
-// never shrinks the surface.
+// at the wrong scale, going there or coming back; growing at the same ratio
+// keeps it, and a smaller area, at any ratio, never shrinks the surface.
 TEST(WindowSurfaceTest, CoverKeepsTheDrawingOnlyAtTheSameRatio) {
   WindowSurface surface = SmallSurface();
   surface.PlotPoint(10, 10, 0);
@@ -331,6 +331,27 @@ TEST(WindowSurfaceTest, CoverKeepsTheDrawingOnlyAtTheSameRatio) {
   EXPECT_EQ(surface.Image().size(), QSize(300, 240));
   EXPECT_EQ(surface.Image().devicePixelRatio(), 2.0);
   EXPECT_EQ(surface.Image().pixel(10, 10), kWhiteRgb);
+  surface.PlotPoint(10, 10, 0);
+  EXPECT_EQ(surface.Image().pixel(20, 20), qRgb(0, 0, 0));
+
+  // Back at ratio 1, with a copy of the ratio-2 drawing still held.
+  const QImage atRatio2 = surface.Image();
+  surface.Cover(QSize(150, 120), 1.0, 1.0, Qt::white);
+  const QImage back = surface.Image();
+  EXPECT_EQ(back.size(), QSize(300, 240));
+  EXPECT_EQ(back.devicePixelRatio(), 1.0);
+  EXPECT_EQ(back.pixel(20, 20), kWhiteRgb);
+  EXPECT_EQ(atRatio2.pixel(20, 20), qRgb(0, 0, 0)) << "the copy changed";
+  EXPECT_EQ(atRatio2.devicePixelRatio(), 2.0);
+  surface.PlotPoint(10, 10, 0);
+  EXPECT_EQ(surface.Image().pixel(10, 10), qRgb(0, 0, 0));
+
+  // And at ratio 2 again: blank, and drawn at that ratio.
+  surface.Cover(QSize(300, 240), 2.0, 2.0, Qt::white);
+  const QImage again = surface.Image();
+  EXPECT_EQ(again.size(), QSize(300, 240));
+  EXPECT_EQ(again.devicePixelRatio(), 2.0);
+  EXPECT_EQ(again.pixel(10, 10), kWhiteRgb);
   surface.PlotPoint(10, 10, 0);
   EXPECT_EQ(surface.Image().pixel(20, 20), qRgb(0, 0, 0));
 }
