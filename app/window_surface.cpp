@@ -15,6 +15,36 @@
 
 namespace bandpass {
 
+// The new surface starts as a default one and takes everything from `other`,
+// which is left with the default state.
+WindowSurface::WindowSurface(WindowSurface&& other) noexcept : PlotSurface() { Swap(other); }
+
+WindowSurface& WindowSurface::operator=(WindowSurface&& other) noexcept {
+  WindowSurface taken(std::move(other));
+  Swap(taken);
+  return *this;  // what this surface held goes with `taken`
+}
+
+void WindowSurface::Swap(WindowSurface& other) noexcept {
+  using std::swap;
+  image_.swap(other.image_);
+  swap(background_, other.background_);
+  swap(pixelsPerTwip_, other.pixelsPerTwip_);
+  swap(bits_, other.bits_);
+  swap(bytesPerLine_, other.bytesPerLine_);
+  swap(handedOut_, other.handedOut_);
+  swap(width_, other.width_);
+  swap(height_, other.height_);
+  swap(changedLeft_, other.changedLeft_);
+  swap(changedTop_, other.changedTop_);
+  swap(changedRight_, other.changedRight_);
+  swap(changedBottom_, other.changedBottom_);
+  swap(pointsToLook_, other.pointsToLook_);
+  show_.swap(other.show_);
+  swap(interval_, other.interval_);
+  swap(due_, other.due_);
+}
+
 void WindowSurface::Cover(QSize devicePixels, double pixelsPerTwip, qreal devicePixelRatio,
                           QColor background) {
   pixelsPerTwip_ = pixelsPerTwip;
@@ -108,6 +138,7 @@ void WindowSurface::Look() {
 }
 
 void WindowSurface::PlotLine(float x1, float y1, float x2, float y2, std::uint32_t colour) {
+  if (image_.isNull()) return;  // not covered yet, or moved from: no pixels to draw on
   // Beyond this many pixels a coordinate is absurd; such a line is not drawn,
   // which also keeps the rasteriser's integer arithmetic in range.
   constexpr double kLimit = 1 << 20;

@@ -42,8 +42,11 @@ class WindowSurface final : public PlotSurface {
   // A copy would share the pixels and the pointer into them.
   WindowSurface(const WindowSurface&) = delete;
   WindowSurface& operator=(const WindowSurface&) = delete;
-  WindowSurface(WindowSurface&&) = default;
-  WindowSurface& operator=(WindowSurface&&) = default;
+  // A move hands everything over, the pixels and the pointer into them with
+  // the show function, and leaves the source as a new surface: empty until
+  // covered, drawing nothing, showing nothing.
+  WindowSurface(WindowSurface&& other) noexcept;
+  WindowSurface& operator=(WindowSurface&& other) noexcept;
 
   // Makes the surface cover `devicePixels`, keeping what is drawn; the image
   // only grows, across ratios too. `pixelsPerTwip` is in device pixels. A new
@@ -101,6 +104,8 @@ class WindowSurface final : public PlotSurface {
   void ForgetChanged();
   // Reads the clock, and shows what changed once the interval is over.
   void Look();
+  // Exchanges everything with `other`, member by member.
+  void Swap(WindowSurface& other) noexcept;
 
   // What was drawn since the surface last showed; empty while right < left.
   int changedLeft_ = INT_MAX;

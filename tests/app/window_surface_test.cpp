@@ -20,7 +20,9 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -354,6 +356,56 @@ TEST(WindowSurfaceTest, CoverKeepsTheDrawingOnlyAtTheSameRatio) {
   EXPECT_EQ(again.pixel(10, 10), kWhiteRgb);
   surface.PlotPoint(10, 10, 0);
   EXPECT_EQ(surface.Image().pixel(20, 20), qRgb(0, 0, 0));
+}
+
+// --- A surface moved from.
+
+// Moving hands the pixels over and leaves the source empty, as if new: every
+// call on it is defined, draws nothing and never reaches the pixels it handed
+// over, while their new owner lives or once it is gone; covered again, it is
+// a surface like any other. Both by construction and by assignment, the
+// latter onto a surface that held pixels of its own.
+TEST(WindowSurfaceTest, AMovedFromSurfaceIsEmptyAndHarmless) {
+  for (const bool assign : {false, true}) {
+    SCOPED_TRACE(assign ? "move-assigned" : "move-constructed");
+    WindowSurface from = Surface(1.0, QSize(20, 20));
+    Shown shown;
+    from.StartShowing(0ns, shown.Function());
+    from.PlotPoint(15, 15, kBlue);  // pixel (1, 1)
+    {
+      std::optional<WindowSurface> to;
+      if (assign) {
+        to.emplace(Surface(2.0, QSize(30, 30)));
+        *to = std::move(from);
+      } else {
+        to.emplace(std::move(from));
+      }
+      EXPECT_TRUE(from.Image().isNull());
+      from.PlotPoint(75, 75, kBlue);
+      from.PlotLine(0, 150, 150, 150, kBlue);
+      from.ClearSurface();
+      const QImage handedOver = to->Image();
+      EXPECT_EQ(handedOver.size(), QSize(20, 20));
+      EXPECT_EQ(handedOver.devicePixelRatio(), 1.0);
+      EXPECT_EQ(BluePixels(handedOver), std::vector<QPoint>{QPoint(1, 1)});
+    }
+    // The moved-from surface shows nothing: it was handed no show function,
+    // and what the other drew is not its own.
+    for (int i = 0; i < 2 * WindowSurface::kPointsPerLook; ++i) from.PlotPoint(75, 75, kBlue);
+    from.PlotLine(0, 150, 150, 150, kBlue);
+    from.ClearSurface();
+    EXPECT_TRUE(from.Image().isNull());
+    EXPECT_EQ(from.DevicePixelRatio(), 1.0);
+    EXPECT_TRUE(shown.rects.empty());
+    from.StartShowing(0ns, shown.Function());
+    LookOnce(from);
+    from.StopShowing();
+    EXPECT_TRUE(shown.rects.empty());
+
+    from.Cover(QSize(20, 20), (1.0 / 15.0), 1.0, Qt::white);
+    from.PlotPoint(75, 75, kBlue);
+    EXPECT_EQ(BluePixels(from.Image()), std::vector<QPoint>{QPoint(5, 5)});
+  }
 }
 
 // --- A copy of the image is the caller's own.
