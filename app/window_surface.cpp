@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 #include <QPainter>
@@ -26,23 +27,16 @@ WindowSurface& WindowSurface::operator=(WindowSurface&& other) noexcept {
 }
 
 void WindowSurface::Swap(WindowSurface& other) noexcept {
-  using std::swap;
-  image_.swap(other.image_);
-  swap(background_, other.background_);
-  swap(pixelsPerTwip_, other.pixelsPerTwip_);
-  swap(bits_, other.bits_);
-  swap(bytesPerLine_, other.bytesPerLine_);
-  swap(handedOut_, other.handedOut_);
-  swap(width_, other.width_);
-  swap(height_, other.height_);
-  swap(changedLeft_, other.changedLeft_);
-  swap(changedTop_, other.changedTop_);
-  swap(changedRight_, other.changedRight_);
-  swap(changedBottom_, other.changedBottom_);
-  swap(pointsToLook_, other.pointsToLook_);
-  show_.swap(other.show_);
-  swap(interval_, other.interval_);
-  swap(due_, other.due_);
+  // Every member, once: swapping the tuples of references swaps what they
+  // refer to.
+  auto members = [](WindowSurface& s) {
+    return std::tie(s.image_, s.background_, s.pixelsPerTwip_, s.bits_, s.bytesPerLine_, s.handedOut_, s.width_,
+                    s.height_, s.changedLeft_, s.changedTop_, s.changedRight_, s.changedBottom_, s.pointsToLook_,
+                    s.show_, s.interval_, s.due_);
+  };
+  auto mine = members(*this);
+  auto theirs = members(other);
+  mine.swap(theirs);
 }
 
 void WindowSurface::Cover(QSize devicePixels, double pixelsPerTwip, qreal devicePixelRatio,
