@@ -37,12 +37,17 @@ void SchematicPicture::paintEvent(QPaintEvent* event) {
   QLabel::paintEvent(event);
 }
 
-// Draws the picture anew when the one it holds is of another ratio. Never
+// Shows the picture for the ratio when the one it holds is of another: the
+// one kept from before if that is of this ratio, else one drawn anew. Never
 // called while painting: setting a pixmap asks for another layout and paint.
 void SchematicPicture::FollowRatio() {
   const qreal ratio = devicePixelRatioF();
   if (!pixmap().isNull() && pixmap().devicePixelRatio() == ratio) return;
-  setPixmap(QPixmap::fromImage(MakeSchematicImage(ratio)));
+  const QPixmap next = !previous_.isNull() && previous_.devicePixelRatio() == ratio
+                           ? previous_
+                           : QPixmap::fromImage(MakeSchematicImage(ratio));
+  previous_ = pixmap();
+  setPixmap(next);
 }
 
 }  // namespace bandpass

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 #include <QPainter>
@@ -15,15 +16,47 @@
 
 namespace bandpass {
 
+// The new surface starts as a default one and takes everything from `other`,
+// which is left with the default state.
+WindowSurface::WindowSurface(WindowSurface&& other) noexcept : PlotSurface() { Swap(other); }
+
+WindowSurface& WindowSurface::operator=(WindowSurface&& other) noexcept {
+  WindowSurface taken(std::move(other));
+  Swap(taken);
+  return *this;  // what this surface held goes with `taken`
+}
+
+void WindowSurface::Swap(WindowSurface& other) noexcept {
+  // Every member, once: swapping the tuples of references swaps what they
+  // refer to.
+  auto members = [](WindowSurface& s) {
+    return std::tie(s.image_, s.background_, s.pixelsPerTwip_, s.bits_, s.bytesPerLine_, s.handedOut_, s.width_,
+                    s.height_, s.changedLeft_, s.changedTop_, s.changedRight_, s.changedBottom_, s.pointsToLook_,
+                    s.show_, s.interval_, s.due_);
+  };
+  auto mine = members(*this);
+  auto theirs = members(other);
+  mine.swap(theirs);
+}
+
 void WindowSurface::Cover(QSize devicePixels, double pixelsPerTwip, qreal devicePixelRatio,
                           QColor background) {
   pixelsPerTwip_ = pixelsPerTwip;
   background_ = background.rgb();
+  const QSize needed = devicePixels.expandedTo(image_.size());
   // What is drawn is in device pixels of the old ratio: on a screen of another
   // ratio it would show at the wrong scale, so the surface starts blank, as
   // when the system erases the window, and the next repaint draws the grid.
-  if (!image_.isNull() && image_.devicePixelRatio() != devicePixelRatio) image_ = QImage();
-  const QSize needed = devicePixels.expandedTo(image_.size());
+  // The pixels are blanked where they are, when they are enough and no copy
+  // handed out shares them, so that moving between two screens allocates
+  // nothing once the image has the larger of their sizes.
+  if (!image_.isNull() && image_.devicePixelRatio() != devicePixelRatio) {
+    if (needed == image_.size() && image_.isDetached()) {
+      image_.fill(background_);
+    } else {
+      image_ = QImage();
+    }
+  }
   if (needed != image_.size()) {
     QImage grown(needed, QImage::Format_RGB32);
     grown.fill(background_);
@@ -99,6 +132,7 @@ void WindowSurface::Look() {
 }
 
 void WindowSurface::PlotLine(float x1, float y1, float x2, float y2, std::uint32_t colour) {
+  if (image_.isNull()) return;  // not covered yet, or moved from: no pixels to draw on
   // Beyond this many pixels a coordinate is absurd; such a line is not drawn,
   // which also keeps the rasteriser's integer arithmetic in range.
   constexpr double kLimit = 1 << 20;

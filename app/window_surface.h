@@ -22,11 +22,11 @@ namespace bandpass {
 // what is drawn stays until ClearSurface, so curves survive the window being
 // uncovered.
 //
-// The surface writes its pixels through a pointer it keeps, so it never lets
-// another QImage share them: Image() hands out a copy, and the next write
-// after that detaches first (Qt copies the pixels only if the copy still
-// lives). A caller's copy keeps what it showed, and no point ever lands in
-// memory the surface does not own.
+// The surface writes its pixels through a pointer it keeps. Image() hands
+// out a QImage that shares those pixels (Qt's implicit sharing), so the next
+// write after it detaches first: Qt copies the pixels then if the copy still
+// lives, and the pointer is read again. A caller's copy keeps what it showed,
+// and no point ever lands in memory the surface does not own.
 //
 // While a click draws, the surface can also show its progress: every
 // kPointsPerLook points it reads the steady clock, and once the interval has
@@ -42,12 +42,16 @@ class WindowSurface final : public PlotSurface {
   // A copy would share the pixels and the pointer into them.
   WindowSurface(const WindowSurface&) = delete;
   WindowSurface& operator=(const WindowSurface&) = delete;
-  WindowSurface(WindowSurface&&) = default;
-  WindowSurface& operator=(WindowSurface&&) = default;
+  // A move hands everything over, the pixels and the pointer into them with
+  // the show function, and leaves the source as a new surface: empty until
+  // covered, drawing nothing, showing nothing.
+  WindowSurface(WindowSurface&& other) noexcept;
+  WindowSurface& operator=(WindowSurface&& other) noexcept;
 
   // Makes the surface cover `devicePixels`, keeping what is drawn; the image
-  // only grows. `pixelsPerTwip` is in device pixels. A new device pixel ratio
-  // (the window moved to another screen) starts a blank surface.
+  // only grows, across ratios too. `pixelsPerTwip` is in device pixels. A new
+  // device pixel ratio (the window moved to another screen) starts a blank
+  // surface.
   void Cover(QSize devicePixels, double pixelsPerTwip, qreal devicePixelRatio, QColor background);
 
   void ClearSurface() override;
@@ -58,8 +62,8 @@ class WindowSurface final : public PlotSurface {
   void StartShowing(std::chrono::nanoseconds interval, ShowFunction show);
   void StopShowing();
 
-  // What the surface holds, in device pixels, as a QImage of its own: later
-  // drawing does not change it.
+  // What the surface holds, in device pixels: a QImage that shares the
+  // pixels until the surface next draws, which later drawing does not change.
   QImage Image() const {
     handedOut_ = true;
     return image_;
@@ -100,6 +104,8 @@ class WindowSurface final : public PlotSurface {
   void ForgetChanged();
   // Reads the clock, and shows what changed once the interval is over.
   void Look();
+  // Exchanges everything with `other`, member by member.
+  void Swap(WindowSurface& other) noexcept;
 
   // What was drawn since the surface last showed; empty while right < left.
   int changedLeft_ = INT_MAX;

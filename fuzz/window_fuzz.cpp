@@ -21,9 +21,9 @@
 //
 // Checked after every action, for any input: no crash, hang, leak or
 // sanitizer report; the surface covers the client area at the window's
-// device pixel ratio, and each of its pixels is the background, the grid
-// colour, the axis colour, blue or red, and nothing is drawn below the plot
-// area; each value label shows its first caption or a number in
+// device pixel ratio, and each of its pixels the window shows (those over
+// the client area) is the background, the grid colour, the axis colour, blue
+// or red, and nothing is drawn below the plot area; each value label shows its first caption or a number in
 // the labels' grammar (see IsLabelNumber), Label16 (Fmax) likewise; and a
 // plot click whose five values read zero in any of them leaves the four value
 // labels as they were.
@@ -151,16 +151,18 @@ __attribute__((always_inline, no_sanitize("coverage", "address", "undefined"))) 
   return (pixel == background) | (inPlotRows & drawn);
 }
 
-// The first pixel of `image` that is not the background, the grid colour,
-// the axis colour, blue or red, or that is not background below row `bottom`.
-// Not instrumented: the fuzzer would take pixel values for features of the
-// input, and the scan, which reads only inside the image, would cost more
-// than the clicks. Each row is first tested as a whole, without branches.
+// The first pixel of `image` within `shown` (from its top left corner) that
+// is not the background, the grid colour, the axis colour, blue or red, or
+// that is not background below row `bottom`. Not instrumented: the fuzzer
+// would take pixel values for features of the input, and the scan, which
+// reads only inside the image, would cost more than the clicks. Each row is
+// first tested as a whole, without branches.
 __attribute__((noinline, no_sanitize("coverage", "address", "undefined"))) BadPixel FindBadPixel(const QImage& image,
+                                                                                    QSize shown,
                                                                                     QRgb background,
                                                                                     int bottom) {
-  const int width = image.width();
-  const int height = image.height();
+  const int width = std::min(image.width(), shown.width());
+  const int height = std::min(image.height(), shown.height());
   for (int y = 0; y < height; ++y) {
     const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
     const bool inPlotRows = y <= bottom;
@@ -273,7 +275,12 @@ class Window {
     const QImage image = form_.SurfaceImage();
     const qreal ratio = form_.devicePixelRatioF();
     if (image.devicePixelRatio() != ratio) Fail("the surface is not at the window's device pixel ratio");
-    if (image.width() < std::ceil(form_.width() * ratio) || image.height() < std::ceil(form_.height() * ratio)) {
+    // The client area in device pixels: the part of the surface the window
+    // shows. Only it is scanned; a part a later resize uncovers is scanned
+    // after that resize, and a move to the other ratio starts a blank surface.
+    const QSize clientArea(static_cast<int>(std::ceil(form_.width() * ratio)),
+                           static_cast<int>(std::ceil(form_.height() * ratio)));
+    if (image.width() < clientArea.width() || image.height() < clientArea.height()) {
       Fail("the surface does not cover the client area");
     }
     if (image.format() != QImage::Format_RGB32) Fail("the surface is not a 32-bit RGB image");
@@ -283,7 +290,7 @@ class Window {
     const double pixelsPerTwip = form_.SurfacePixelsPerTwip();
     const int bottom = static_cast<int>(std::floor((6400.0 * pixelsPerTwip) + 0.5));
     const QRgb background = form_.palette().color(QPalette::Window).rgb();
-    const BadPixel bad = FindBadPixel(image, background, bottom);
+    const BadPixel bad = FindBadPixel(image, clientArea, background, bottom);
     if (bad.what != nullptr) {
       Fail("pixel (" + std::to_string(bad.x) + ", " + std::to_string(bad.y) + ") " + bad.what + ": " +
            QColor::fromRgb(bad.colour).name().toStdString());

@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/schematic.h"
 #include "tests/app/form1_fixture.h"
 #include "tests/support/contrast.h"
 
@@ -343,10 +344,10 @@ class PaintWatcher final : public QObject {
   QLabel* picture_;
 };
 
-// Moved to a screen of another ratio and back, the schematic is drawn anew
-// for each before the window is painted there. Needs two screens of different
-// ratios, which the ctest entry app_tests_two_screens gives the offscreen
-// platform.
+// Moved to a screen of another ratio, back, and there again, the schematic is
+// the picture of each ratio (drawn anew or kept from before) before the
+// window is painted there. Needs two screens of different ratios, which the
+// ctest entry app_tests_two_screens gives the offscreen platform.
 TEST_F(DesktopTest, SchematicIsDrawnForANewScreenBeforeItIsPainted) {
   Build();
   QScreen* const first = form_->screen();
@@ -356,7 +357,7 @@ TEST_F(DesktopTest, SchematicIsDrawnForANewScreenBeforeItIsPainted) {
   }
   if (second == nullptr) GTEST_SKIP() << "no second screen of another device pixel ratio";
   auto* picture = Control<QLabel>("Image1");
-  for (QScreen* screen : {second, first}) {
+  for (QScreen* screen : {second, first, second}) {
     SCOPED_TRACE(::testing::Message() << "on the screen of ratio " << screen->devicePixelRatio());
     PaintWatcher watcher(picture);
     form_->windowHandle()->setScreen(screen);
@@ -368,6 +369,8 @@ TEST_F(DesktopTest, SchematicIsDrawnForANewScreenBeforeItIsPainted) {
     EXPECT_EQ(watcher.paintsAtAnotherRatio, 0);
     EXPECT_EQ(picture->pixmap().devicePixelRatio(), ratio);
     EXPECT_EQ(picture->pixmap().size(), QSizeF(588 * ratio, 166 * ratio).toSize());
+    EXPECT_TRUE(picture->pixmap().toImage().convertToFormat(QImage::Format_RGB32) == MakeSchematicImage(ratio))
+        << "not the picture of this ratio";
   }
 }
 

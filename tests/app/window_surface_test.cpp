@@ -20,7 +20,9 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -315,8 +317,8 @@ TEST(WindowSurfaceTest, WaitsForTheInterval) {
 // --- Covering the window.
 
 // Moving to a screen of another pixel ratio must not leave the old drawing
-// at the wrong scale; growing at the same ratio keeps it, and a smaller area
-// never shrinks the surface.
+// at the wrong scale, going there or coming back; growing at the same ratio
+// keeps it, and a smaller area, at any ratio, never shrinks the surface.
 TEST(WindowSurfaceTest, CoverKeepsTheDrawingOnlyAtTheSameRatio) {
   WindowSurface surface = SmallSurface();
   surface.PlotPoint(10, 10, 0);
@@ -333,6 +335,77 @@ TEST(WindowSurfaceTest, CoverKeepsTheDrawingOnlyAtTheSameRatio) {
   EXPECT_EQ(surface.Image().pixel(10, 10), kWhiteRgb);
   surface.PlotPoint(10, 10, 0);
   EXPECT_EQ(surface.Image().pixel(20, 20), qRgb(0, 0, 0));
+
+  // Back at ratio 1, with a copy of the ratio-2 drawing still held.
+  const QImage atRatio2 = surface.Image();
+  surface.Cover(QSize(150, 120), 1.0, 1.0, Qt::white);
+  const QImage back = surface.Image();
+  EXPECT_EQ(back.size(), QSize(300, 240));
+  EXPECT_EQ(back.devicePixelRatio(), 1.0);
+  EXPECT_EQ(back.pixel(20, 20), kWhiteRgb);
+  EXPECT_EQ(atRatio2.pixel(20, 20), qRgb(0, 0, 0)) << "the copy changed";
+  EXPECT_EQ(atRatio2.devicePixelRatio(), 2.0);
+  surface.PlotPoint(10, 10, 0);
+  EXPECT_EQ(surface.Image().pixel(10, 10), qRgb(0, 0, 0));
+
+  // And at ratio 2 again: blank, and drawn at that ratio.
+  surface.Cover(QSize(300, 240), 2.0, 2.0, Qt::white);
+  const QImage again = surface.Image();
+  EXPECT_EQ(again.size(), QSize(300, 240));
+  EXPECT_EQ(again.devicePixelRatio(), 2.0);
+  EXPECT_EQ(again.pixel(10, 10), kWhiteRgb);
+  surface.PlotPoint(10, 10, 0);
+  EXPECT_EQ(surface.Image().pixel(20, 20), qRgb(0, 0, 0));
+}
+
+// --- A surface moved from.
+
+// Moving hands the pixels over and leaves the source empty, as if new: every
+// call on it is defined, draws nothing and never reaches the pixels it handed
+// over, while their new owner lives or once it is gone; covered again, it is
+// a surface like any other. Both by construction and by assignment, the
+// latter onto a surface that held pixels of its own.
+TEST(WindowSurfaceTest, AMovedFromSurfaceIsEmptyAndHarmless) {
+  for (const bool assign : {false, true}) {
+    SCOPED_TRACE(assign ? "move-assigned" : "move-constructed");
+    WindowSurface from = Surface(1.0, QSize(20, 20));
+    Shown shown;
+    from.StartShowing(0ns, shown.Function());
+    from.PlotPoint(15, 15, kBlue);  // pixel (1, 1)
+    {
+      std::optional<WindowSurface> to;
+      if (assign) {
+        to.emplace(Surface(2.0, QSize(30, 30)));
+        *to = std::move(from);
+      } else {
+        to.emplace(std::move(from));
+      }
+      EXPECT_TRUE(from.Image().isNull());
+      from.PlotPoint(75, 75, kBlue);
+      from.PlotLine(0, 150, 150, 150, kBlue);
+      from.ClearSurface();
+      const QImage handedOver = to->Image();
+      EXPECT_EQ(handedOver.size(), QSize(20, 20));
+      EXPECT_EQ(handedOver.devicePixelRatio(), 1.0);
+      EXPECT_EQ(BluePixels(handedOver), std::vector<QPoint>{QPoint(1, 1)});
+    }
+    // The moved-from surface shows nothing: it was handed no show function,
+    // and what the other drew is not its own.
+    for (int i = 0; i < 2 * WindowSurface::kPointsPerLook; ++i) from.PlotPoint(75, 75, kBlue);
+    from.PlotLine(0, 150, 150, 150, kBlue);
+    from.ClearSurface();
+    EXPECT_TRUE(from.Image().isNull());
+    EXPECT_EQ(from.DevicePixelRatio(), 1.0);
+    EXPECT_TRUE(shown.rects.empty());
+    from.StartShowing(0ns, shown.Function());
+    LookOnce(from);
+    from.StopShowing();
+    EXPECT_TRUE(shown.rects.empty());
+
+    from.Cover(QSize(20, 20), (1.0 / 15.0), 1.0, Qt::white);
+    from.PlotPoint(75, 75, kBlue);
+    EXPECT_EQ(BluePixels(from.Image()), std::vector<QPoint>{QPoint(5, 5)});
+  }
 }
 
 // --- A copy of the image is the caller's own.
