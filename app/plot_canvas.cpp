@@ -24,7 +24,7 @@ PlotCanvas::PlotCanvas(QWidget& window) : window_(window) {
   window_.installEventFilter(this);
   sliceTimer_.setSingleShot(true);
   sliceTimer_.setInterval(0);
-  connect(&sliceTimer_, &QTimer::timeout, this, &PlotCanvas::Slice);
+  connect(&sliceTimer_, &QTimer::timeout, this, [this] { Slice(kSliceTime); });
 }
 
 void PlotCanvas::Cover() {
@@ -111,7 +111,7 @@ void PlotCanvas::RunSweep(const FilterDesign& design, ResumableSweep::Curve curv
   busy_ = IsLongSweep(design.inputs);
   if (busy_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   surface_.StartShowing(progressInterval_, [this](const QRect& r) { ShowProgress(r); });
-  Slice();
+  Slice(kFirstSliceTime);
 }
 
 void PlotCanvas::FinishSweep() {
@@ -121,12 +121,12 @@ void PlotCanvas::FinishSweep() {
   EndSweep();
 }
 
-void PlotCanvas::Slice() {
+void PlotCanvas::Slice(std::chrono::milliseconds time) {
   if (!Sweeping()) return;
   // The clock is read once in this many steps: a few milliseconds' worth
   // even where a step is slow (a build with sanitizers).
   constexpr std::uint64_t kStepsPerLook = 4096;
-  const auto end = std::chrono::steady_clock::now() + kSliceTime;
+  const auto end = std::chrono::steady_clock::now() + time;
   bool ended = false;
   do {
     ended = sweep_->Continue(surface_, kStepsPerLook);

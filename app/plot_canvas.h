@@ -78,7 +78,11 @@ class PlotCanvas final : public QObject {
   // much drawing time has passed: 100 ms unless a test shortens it.
   void SetProgressInterval(std::chrono::nanoseconds interval) { progressInterval_ = interval; }
 
-  // How long a slice of a sweep draws before the event loop gets its turn.
+  // How long a slice of a sweep draws before the event loop gets its turn:
+  // the first, inside the click, as long as a click may take and still look
+  // immediate (it shows no progress either), so that such a click never
+  // yields; each later one half of that.
+  static constexpr std::chrono::milliseconds kFirstSliceTime{100};
   static constexpr std::chrono::milliseconds kSliceTime{50};
 
   // A sweep of more points than a million: it takes a good fraction of a
@@ -105,7 +109,7 @@ class PlotCanvas final : public QObject {
   void ShowProgress(const QRect& devicePixels);
   // Draws one slice of the current sweep, then ends it or asks the event
   // loop for the next slice.
-  void Slice();
+  void Slice(std::chrono::milliseconds time);
   void EndSweep();
 
   QWidget& window_;

@@ -82,13 +82,14 @@ class HeldInputTest : public testing::Form1Fixture {
 
 FilterDesign WorkedExampleTo(double fMax) { return *DesignFilter({1000, 2000, 50, fMax, 1}, "Butterworth"); }
 
-// During a sweep of three million points the user types a new Fmax, clicks
-// "Reset" and clicks "Ampiezza" again, while the window is also painted and
-// asked by the system to draw itself again. The sweep draws exactly what it
+// During a sweep of ten million points (far longer than the click's own
+// first slice, on any machine) the user types a new Fmax, clicks "Reset" and
+// clicks "Ampiezza" again, while the window is also painted and asked by the
+// system to draw itself again. The sweep draws exactly what it
 // draws uninterrupted; the typing, "Reset" and the second click follow it,
 // in that order, and the second click reads the new Fmax.
 TEST_F(HeldInputTest, InputDuringASweepFollowsItInOrder) {
-  Enter({"1000", "2000", "50", "3000000", "1"});
+  Enter({"1000", "2000", "50", "10000000", "1"});
   auto* fMax = Control<QLineEdit>("Text3");
 
   bool injected = false;
@@ -117,13 +118,13 @@ TEST_F(HeldInputTest, InputDuringASweepFollowsItInOrder) {
   });
   Click("Command1");
   ASSERT_TRUE(injected);
-  EXPECT_EQ(fMaxDuringTheSweep.toStdString(), "3000000");
-  EXPECT_EQ(fMaxAtTheEnd.toStdString(), "3000000");
+  EXPECT_EQ(fMaxDuringTheSweep.toStdString(), "10000000");
+  EXPECT_EQ(fMaxAtTheEnd.toStdString(), "10000000");
 
   // The first sweep's end: its grid and curve, as if nothing had come.
   const QImage firstSweep = Expected([](WindowSurface& s) {
     DrawGrid(s);
-    AmplitudeSweep(WorkedExampleTo(3000000), s);
+    AmplitudeSweep(WorkedExampleTo(10000000), s);
   });
   EXPECT_TRUE(atTheEnd == firstSweep) << "the sweep with input arriving differs from the sweep alone";
 
@@ -133,7 +134,7 @@ TEST_F(HeldInputTest, InputDuringASweepFollowsItInOrder) {
   EXPECT_EQ(Caption("Label16").toStdString(), "5000");
   EXPECT_TRUE(form_->SurfaceImage() == Expected([](WindowSurface& s) {
                 DrawGrid(s);
-                AmplitudeSweep(WorkedExampleTo(3000000), s);
+                AmplitudeSweep(WorkedExampleTo(10000000), s);
                 DrawGrid(s);  // the repaint the system asked for
                 s.ClearSurface();
                 DrawGrid(s);  // "Reset"
