@@ -62,43 +62,9 @@ install_packages() {
 # --- 2. static Qt for Windows ------------------------------------------------
 # The Qt source is the Debian source package of the very version installed on
 # this machine, so that the host tools (moc, rcc, uic) match the libraries.
-qt_version_full=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || true)
+# shellcheck source=lib/qt_source.sh
+source scripts/lib/qt_source.sh
 qt_prefix=
-
-# A private apt configuration under the cache folder that knows the deb-src
-# twins of the machine's Debian entries; the system's sources stay untouched.
-fetch_qt_source() {
-  local into=$1 apt_dir=$cache/apt
-  rm -rf "$apt_dir"
-  mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/archives/partial"
-  local f
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -e "$f" ] || continue
-    # One stanza per paragraph: keep the Debian ones, with "deb-src" types.
-    awk 'BEGIN { RS=""; ORS="\n\n" }
-         /URIs:[^\n]*debian/ { sub(/Types:[^\n]*/, "Types: deb-src"); print }' \
-      "$f" >"$apt_dir/sources.list.d/$(basename "$f")"
-  done
-  : >"$apt_dir/sources.list"
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -e "$f" ] || continue
-    sed -n 's/^[[:space:]]*deb[[:space:]]\+\(.*debian.*\)$/deb-src \1/p' "$f" >>"$apt_dir/sources.list"
-  done
-  local apt_opts=(
-    -o Dir::Etc::SourceList="$apt_dir/sources.list"
-    -o Dir::Etc::SourceParts="$apt_dir/sources.list.d"
-    -o Dir::State::Lists="$apt_dir/lists"
-    -o Dir::Cache::Archives="$apt_dir/archives"
-    -o Dir::Cache::pkgcache="" -o Dir::Cache::srcpkgcache=""
-    -o Debug::NoLocking=1
-  )
-  apt-get "${apt_opts[@]}" update -q
-  mkdir -p "$into"
-  (cd "$into" && apt-get "${apt_opts[@]}" source --download-only -q "qt6-base=$qt_version_full")
-  # Unpacking applies Debian's patches (security fixes among them).
-  (cd "$into" && dpkg-source --no-check -x ./*.dsc src >/dev/null)
-  rm -rf "$apt_dir"
-}
 
 # Qt Core, Gui, Widgets and Test, static, with Qt's own copies of the
 # libraries they use. Debian's source leaves out wintab.h, hence no tablet
@@ -138,7 +104,7 @@ build_qt() {
   done
   local work=$cache/build-$qt_version_full
   mkdir -p "$work"
-  fetch_qt_source "$work"
+  qt_source_unpack "$work"
   mkdir -p "$work/build"
   (
     cd "$work/build"

@@ -1,0 +1,74 @@
+# SPDX-FileCopyrightText: 2026 The bandpass developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+# Shared by scripts/windows.sh and scripts/web.sh, which both build a static
+# Qt from Debian's own qt6-base source of the machine's Qt version. The
+# source package is downloaded once into a cache folder of its own and
+# unpacked from there by each build.
+#
+# Sourced, not run. Defines:
+#   bandpass_cache_dir NAME   prints the cache folder for NAME
+#   qt_source_unpack INTO     unpacks the patched source into INTO/src
+
+bandpass_cache_dir() {
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "/var/cache/$1"
+  else
+    echo "${XDG_CACHE_HOME:-$HOME/.cache}/$1"
+  fi
+}
+
+qt_version_full=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || true)
+qt_source_cache=${BANDPASS_QT_SOURCE_CACHE:-$(bandpass_cache_dir bandpass-qt-source)}
+
+# A private apt configuration that knows the deb-src twins of the machine's
+# Debian entries; the system's sources stay untouched.
+qt_source_download() {
+  local into=$qt_source_cache/$qt_version_full
+  if [ -f "$into/.complete" ]; then return; fi
+  local apt_dir=$qt_source_cache/apt
+  rm -rf "$apt_dir" "$into"
+  mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/archives/partial"
+  local f
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -e "$f" ] || continue
+    # One stanza per paragraph: keep the Debian ones, with "deb-src" types.
+    awk 'BEGIN { RS=""; ORS="\n\n" }
+         /URIs:[^\n]*debian/ { sub(/Types:[^\n]*/, "Types: deb-src"); print }' \
+      "$f" >"$apt_dir/sources.list.d/$(basename "$f")"
+  done
+  : >"$apt_dir/sources.list"
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -e "$f" ] || continue
+    sed -n 's/^[[:space:]]*deb[[:space:]]\+\(.*debian.*\)$/deb-src \1/p' "$f" >>"$apt_dir/sources.list"
+  done
+  local apt_opts=(
+    -o Dir::Etc::SourceList="$apt_dir/sources.list"
+    -o Dir::Etc::SourceParts="$apt_dir/sources.list.d"
+    -o Dir::State::Lists="$apt_dir/lists"
+    -o Dir::Cache::Archives="$apt_dir/archives"
+    -o Dir::Cache::pkgcache="" -o Dir::Cache::srcpkgcache=""
+    -o Debug::NoLocking=1
+  )
+  apt-get "${apt_opts[@]}" update -q ||
+    { echo "qt source: apt-get update of the deb-src entries failed" >&2; return 1; }
+  mkdir -p "$into"
+  (cd "$into" && apt-get "${apt_opts[@]}" source --download-only -q "qt6-base=$qt_version_full") ||
+    { echo "qt source: could not download qt6-base $qt_version_full" >&2; return 1; }
+  rm -rf "$apt_dir"
+  touch "$into/.complete"
+}
+
+qt_source_unpack() {
+  local into=$1
+  if [ -z "$qt_version_full" ]; then
+    echo "qt source: qt6-base-dev is not installed" >&2
+    return 1
+  fi
+  qt_source_download
+  rm -rf "$into/src"
+  mkdir -p "$into"
+  # Unpacking applies Debian's patches (security fixes among them).
+  dpkg-source --no-check -x "$qt_source_cache/$qt_version_full"/*.dsc "$into/src" >/dev/null
+}

@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The bandpass developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+# Builds bandpass as a static web page with Qt for WebAssembly, on Debian:
+#   1. installs emscripten, Node.js and the browsers the tests drive;
+#   2. builds a static Qt for WebAssembly (qtbase only) from Debian's own
+#      qt6-base source, of the same version as the machine's Qt, into a cache
+#      folder outside the repository (kept while its version and options
+#      match);
+#   3. builds the page and the test programs in build-web/ and packs the
+#      page into build-web/bandpass-web-<version>.zip;
+#   4. runs the test programs under node and the page in headless Chromium
+#      and Firefox ESR.
+#
+# Usage: bash scripts/web.sh [qt|build|test|all|serve]   (default: all)
+#   qt     steps 1 and 2 only
+#   build  steps 1 to 3
+#   test   step 4 alone, on an existing build-web/
+#   serve  serves the built page on 127.0.0.1 and prints its address
+#
+# BANDPASS_QT_WASM_CACHE chooses the cache folder; by default it is
+# /var/cache/bandpass-qt-wasm when run as root, else
+# ${XDG_CACHE_HOME:-~/.cache}/bandpass-qt-wasm.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo=$(pwd)
+what=${1:-all}
+case "$what" in qt|build|test|all|serve) ;; *) echo "usage: $0 [qt|build|test|all|serve]" >&2; exit 2 ;; esac
+
+# shellcheck source=lib/qt_source.sh
+source scripts/lib/qt_source.sh
+jobs=$(nproc)
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
+cache=${BANDPASS_QT_WASM_CACHE:-$(bandpass_cache_dir bandpass-qt-wasm)}
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+
+# Temporary folders and servers of this run, removed however it ends.
+cleanup_paths=()
+cleanup_pids=()
+cleanup() {
+  local pid
+  for pid in "${cleanup_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  if ((${#cleanup_paths[@]})); then rm -rf "${cleanup_paths[@]}"; fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# --- 1. packages -------------------------------------------------------------
+install_packages() {
+  bash scripts/setup.sh
+  local packages=(emscripten googletest dpkg-dev xz-utils python3 zip unzip
+                  fonts-liberation2 chromium firefox-esr)
+  # Some machines bring a Node.js of their own, with npm, that conflicts
+  # with Debian's npm package: use the npm that is there.
+  command -v node >/dev/null || packages+=(nodejs)
+  command -v npm >/dev/null || packages+=(npm)
+  local missing=() p
+  for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  if ((${#missing[@]})); then
+    echo "web: installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 update -q
+    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -q --no-install-recommends "${missing[@]}"
+  fi
+}
+
+# Qt's WebAssembly toolchain file expects an emsdk folder. A small one
+# serves: its .emscripten names the emscripten root inside it, and that root
+# links to Debian's emscripten and its tools.
+make_emsdk() {
+  local emsdk=$cache/emsdk root
+  root=$emsdk/upstream/emscripten
+  rm -rf "$emsdk"
+  mkdir -p "$root"
+  local f
+  for f in /usr/share/emscripten/*; do ln -s "$f" "$root/"; done
+  for f in emcc em++ emar emranlib emcmake emconfigure emmake em-config emrun emsize; do
+    if [ -e "/usr/bin/$f" ]; then ln -sf "/usr/bin/$f" "$root/$f"; fi
+  done
+  printf "EMSCRIPTEN_ROOT = emsdk_path + '/upstream/emscripten'\n" >"$emsdk/.emscripten"
+  export EMSDK=$emsdk EMSDK_PYTHON=/usr/bin/python3 NODE_PATH=/usr/share/nodejs
+}
+
+# --- 2. static Qt for WebAssembly ---------------------------------------------
+# Core, Gui, Widgets and Test, with Qt's own copies of the libraries they
+# use, and nothing the program does not use. The offscreen platform plugin
+# is built too (Qt leaves it out for WebAssembly): the window tests run
+# under node, where there is no page to draw on.
+qt_configure_options=(
+  -platform wasm-emscripten -static -release
+  -nomake examples -nomake tests
+  -no-dbus -no-icu -no-openssl
+  -no-feature-sql -no-feature-network -no-feature-printsupport
+  -no-feature-concurrent -no-feature-xml -no-feature-vulkan
+  -no-gif -no-ico -no-libjpeg
+  -qt-zlib -qt-pcre -qt-libpng -qt-freetype -qt-harfbuzz -qt-doubleconversion
+)
+qt_source_patches='offscreen plugin for wasm'
+qt_prefix=
+
+build_qt() {
+  if [ -z "$qt_version_full" ]; then
+    echo "web: qt6-base-dev is not installed" >&2
+    exit 1
+  fi
+  qt_prefix=$cache/$qt_version_full
+  local stamp
+  stamp=$(printf '%s\n' "${qt_configure_options[@]}" "$qt_source_patches" "$(emcc --version | head -1)")
+  if [ -f "$qt_prefix/.complete" ] && [ "$(cat "$qt_prefix/.complete")" = "$stamp" ]; then
+    echo "web: Qt $qt_version_full for WebAssembly found in $qt_prefix"
+    return
+  fi
+  echo "web: building Qt $qt_version_full for WebAssembly into $qt_prefix"
+  mkdir -p "$cache"
+  local old
+  for old in "$cache"/*; do
+    if [ -f "$old/.complete" ] || [ "$old" = "$qt_prefix" ]; then rm -rf "$old"; fi
+  done
+  local work=$cache/build-$qt_version_full
+  # A build cut short is taken up where it stopped if its options match.
+  if [ ! -f "$work/.options" ] || [ "$(cat "$work/.options")" != "$stamp" ]; then
+    rm -rf "$work"
+    mkdir -p "$work"
+    qt_source_unpack "$work"
+    sed -i 's/^if(QT_FEATURE_freetype AND NOT ANDROID AND NOT WASM)$/if(QT_FEATURE_freetype AND NOT ANDROID)/' \
+      "$work/src/src/plugins/platforms/CMakeLists.txt"
+    grep -q '^if(QT_FEATURE_freetype AND NOT ANDROID)$' "$work/src/src/plugins/platforms/CMakeLists.txt" ||
+      { echo "web: could not enable the offscreen plugin in Qt's source" >&2; exit 1; }
+    mkdir -p "$work/build"
+    (
+      cd "$work/build"
+      "$work/src/configure" -prefix "$qt_prefix" "${qt_configure_options[@]}" \
+        -qt-host-path /usr -- -G Ninja -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$multiarch/cmake"
+    )
+    printf '%s\n' "$stamp" >"$work/.options"
+  fi
+  cmake --build "$work/build" --parallel "$jobs"
+  cmake --install "$work/build" >/dev/null
+  rm -rf "$work"
+  printf '%s\n' "$stamp" >"$qt_prefix/.complete"
+}
+
+# --- main --------------------------------------------------------------------
+if [ "$what" != test ] && [ "$what" != serve ]; then
+  install_packages
+  make_emsdk
+  build_qt
+fi
