@@ -5,6 +5,7 @@
 #include "app/application_setup.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QString>
 #include <QStringList>
@@ -13,6 +14,17 @@
 namespace bandpass {
 
 void SetUpApplication() {
+#ifdef BANDPASS_CARRY_FONT
+  QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/LiberationSans-Regular.ttf"));
+  QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/LiberationSans-Bold.ttf"));
+#endif
+#ifdef __EMSCRIPTEN__
+  // A page has no faces of its own: the default one is the face carried, at
+  // the size of the Linux desktop's default.
+  QFont defaultFont(QStringLiteral("Liberation Sans"));
+  defaultFont.setPointSizeF(9);
+  QGuiApplication::setFont(defaultFont);
+#endif
   const QStringList sansFaces{QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
   QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), sansFaces);
   // On Windows the default face is the system's message font. Under Wine it

@@ -27,6 +27,11 @@ int main(int /*argc*/, char** /*argv*/) {
   }
   QApplication::setWindowIcon(icon);
   bandpass::Form1 window;
+#ifdef Q_OS_WASM
+  // In a browser the window fills the page, which has no title bar to carry.
+  window.showFullScreen();
+#else
   window.showMaximized();
+#endif
   return QApplication::exec();
 }

@@ -38,8 +38,13 @@ void PlotCanvas::ShowSurface() { window_.update(); }
 
 bool PlotCanvas::eventFilter(QObject* watched, QEvent* event) {
   if (watched != &window_) {
-    // The window's native window: shown or uncovered.
+    // The window's native window: shown or uncovered. In a browser nothing
+    // ever covers it, and Qt sends an expose event with every mouse press:
+    // the grid drawn anew there would cover points of the curves. Being
+    // shown is seen by the widget's own show event all the same.
+#ifndef Q_OS_WASM
     if (event->type() == QEvent::Expose) systemRepaint_ = true;
+#endif
     return false;
   }
   switch (event->type()) {

@@ -5,7 +5,9 @@
 #include "design/number_text.h"
 
 #include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 
@@ -61,6 +63,42 @@ bool CollectLeadingNumber(std::string_view text, std::string& number) {
   return true;
 }
 
+// The two conversions between a double and its decimal text, exact and
+// independent of the C locale. The C++ library's own are used where it has
+// them. Emscripten's libc++ lacks them for floating point; its C library
+// (musl) keeps the full stop as the decimal point in every locale and both
+// reads and writes decimals exactly, so its strtod and snprintf serve there,
+// with from_chars' outcomes: a result beyond a double's range is an error,
+// a subnormal one is not.
+#if defined(__EMSCRIPTEN__)
+bool ReadDouble(const std::string& number, double& value) {
+  char* end = nullptr;
+  errno = 0;
+  const double read = std::strtod(number.c_str(), &end);
+  if (end != number.c_str() + number.size()) return false;
+  if (errno == ERANGE && (read == 0.0 || !std::isfinite(read))) return false;
+  value = read;
+  return true;
+}
+
+std::string_view WriteScientific14(double value, char (&buffer)[64]) {
+  const int length = std::snprintf(buffer, sizeof buffer, "%.14e", value);
+  return {buffer, length > 0 ? static_cast<std::size_t>(length) : 0};
+}
+#else
+bool ReadDouble(const std::string& number, double& value) {
+  const char* first = number.data();
+  const char* last = first + number.size();
+  const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
+  return error == std::errc{} && end == last;
+}
+
+std::string_view WriteScientific14(double value, char (&buffer)[64]) {
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+  return {buffer, static_cast<std::size_t>(result.ptr - buffer)};
+}
+#endif
+
 // A non-zero finite value rounded to 15 significant digits: its sign, its
 // digits without trailing zeros ("12" for 1.2e-7) and the decimal exponent
 // of the first digit (-7).
@@ -73,8 +111,7 @@ struct RoundedDigits {
 RoundedDigits RoundToSignificantDigits(double value) {
   // Scientific form with 15 significant digits: "-d.dddddddddddddde+XX".
   char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
-  const std::string_view scientific(buffer, static_cast<std::size_t>(result.ptr - buffer));
+  const std::string_view scientific = WriteScientific14(value, buffer);
   const std::size_t ePos = scientific.find('e');
 
   RoundedDigits rounded{scientific.front() == '-', {}, 0};
@@ -130,10 +167,7 @@ double ParseLeadingNumber(std::string_view text) {
   std::string number;
   if (!CollectLeadingNumber(text, number)) return 0.0;
   double value = 0.0;
-  const char* first = number.data();
-  const char* last = first + number.size();
-  const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
-  if (error != std::errc{} || end != last || !std::isfinite(value)) return 0.0;
+  if (!ReadDouble(number, value) || !std::isfinite(value)) return 0.0;
   return value;
 }
 

@@ -51,14 +51,22 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{":5", 0}, ParseCase{"1e9:", 1e9}, ParseCase{"1e0/", 1},
         // Beyond the double range.
         ParseCase{"1e999", 0}, ParseCase{"-1e999", 0}, ParseCase{"1e-999", 0},
-        ParseCase{"1e308", 1e308}));
+        ParseCase{"1e308", 1e308},
+        // Exact rounding: halfway between two doubles goes to the even one;
+        // the subnormal range is read, not taken as out of range.
+        ParseCase{"9007199254740993", 9007199254740992.0}, ParseCase{"9007199254740995", 9007199254740996.0},
+        ParseCase{"0.1000000000000000055511151231257827", 0.1},
+        ParseCase{"2.2250738585072011e-308", 2.2250738585072011e-308},
+        ParseCase{"4.9406564584124654e-324", 4.9406564584124654e-324}, ParseCase{"3e-324", 4.9406564584124654e-324},
+        ParseCase{"2e-324", 0}, ParseCase{"1.7976931348623157e308", 1.7976931348623157e308},
+        ParseCase{"1.7976931348623159e308", 0}));
 
 TEST(ParseLeadingNumber, NegativeZeroKeepsItsSign) {
   for (const char* text : {"-0", "-0.0", "- 0", "-.0", "-0e5", "-0.000e-7"}) {
     EXPECT_EQ(ParseLeadingNumber(text), 0.0) << text;
     EXPECT_TRUE(std::signbit(ParseLeadingNumber(text))) << text;
   }
-  for (const char* text : {"0", "+0", "0.0", "-", "-x"}) {
+  for (const char* text : {"0", "+0", "0.0", "-", "-x", "-1e-999"}) {
     EXPECT_EQ(ParseLeadingNumber(text), 0.0) << text;
     EXPECT_FALSE(std::signbit(ParseLeadingNumber(text))) << text;
   }

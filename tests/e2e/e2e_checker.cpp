@@ -18,10 +18,15 @@
 //       LAST COLUMNS EDGE", the first and last columns holding a blue pixel
 //       (-1 when there is none), how many columns hold one, and the column of
 //       the plot's right edge.
-//   e2e_checker check SHOT ORIGIN_X ORIGIN_Y [--plot HISTORY]
-//                     [--label LEFT TOP POINTS TEXT]... [--design-labels DESIGN]
+//   e2e_checker check SHOT ORIGIN_X ORIGIN_Y [--ratio R] [--separator S]
+//                     [--plot HISTORY] [--label LEFT TOP POINTS TEXT]...
+//                     [--design-labels DESIGN]
 //       SHOT is a screenshot of the whole screen (any format QImage reads),
-//       ORIGIN the client area's top-left on the screen.
+//       ORIGIN the client area's top-left on the screen, in the
+//       screenshot's pixels. With --ratio, which must come first, the
+//       screenshot holds R device pixels to the window's logical pixel (2 for
+//       200 %); --separator is the decimal separator of --design-labels
+//       ("." by default).
 //
 // HISTORY replays what the plot surface has been given since it was last
 // cleared, as a comma-separated list: "grid" (the dotted grid and the axes),
@@ -81,6 +86,8 @@ struct Options {
   QString shot;
   int originX = 0;
   int originY = 0;
+  int ratio = 1;  // device pixels of the screenshot to a logical pixel
+  QString separator = QStringLiteral(".");
   std::optional<QString> history;
   struct Label {
     double left, top, points;
@@ -290,7 +297,9 @@ QRgb Background(const QImage& shot, int originX, int originY, int plotWidth) {
 // with the reason reported, when the replay fails or the area does not fit
 // the screenshot.
 std::optional<PlotPixels> ReplayPlotOn(const QImage& shot, const Options& options) {
-  const double pixelsPerTwip = PixelsPerTwip();
+  // The window's surface draws in device pixels, at the device's own
+  // pixels a twip.
+  const double pixelsPerTwip = PixelsPerTwip() * options.ratio;
   // The pixels the plot area's far edges round to are inside it.
   PlotPixels plot{pixelsPerTwip, Pixels(bandpass::kPlotWidth, pixelsPerTwip) + 1,
                   Pixels(bandpass::kPlotHeight, pixelsPerTwip) + 1, {}};
@@ -342,6 +351,7 @@ bool CheckPlot(const QImage& shot, const Options& options, QRgb background) {
 bool CheckLabel(const QImage& shot, const Options& options, const Options::Label& label, QRgb background,
                 int index) {
   const double pixelsPerTwip = PixelsPerTwip();
+  const int ratio = options.ratio;
   QFont font;
   if (label.points > 0) {
     font = QFont(QStringLiteral("MS Sans Serif"));
@@ -351,7 +361,9 @@ bool CheckLabel(const QImage& shot, const Options& options, const Options::Label
   const QFontMetrics metrics(font);
   constexpr int kMargin = 8;
   const QSize box(metrics.horizontalAdvance(label.text), metrics.height());
-  QImage expected(box + QSize(kMargin, 0), QImage::Format_RGB32);
+  // Drawn at the screenshot's ratio, as the window's backing store draws it.
+  QImage expected((box + QSize(kMargin, 0)) * ratio, QImage::Format_RGB32);
+  expected.setDevicePixelRatio(ratio);
   expected.fill(background);
   {
     QPainter painter(&expected);
@@ -359,8 +371,8 @@ bool CheckLabel(const QImage& shot, const Options& options, const Options::Label
     painter.setPen(Qt::black);
     painter.drawText(QRect(QPoint(0, 0), box), Qt::AlignLeft | Qt::AlignTop, label.text);
   }
-  const int left = options.originX + Pixels(label.left, pixelsPerTwip);
-  const int top = options.originY + Pixels(label.top, pixelsPerTwip);
+  const int left = options.originX + (Pixels(label.left, pixelsPerTwip) * ratio);
+  const int top = options.originY + (Pixels(label.top, pixelsPerTwip) * ratio);
   for (int y = 0; y < expected.height(); ++y) {
     for (int x = 0; x < expected.width(); ++x) {
       const QRgb want = expected.pixel(x, y) | 0xFF000000u;
@@ -567,7 +579,13 @@ std::optional<Options> ParseCheck(const QStringList& args) {
   for (qsizetype i = 3; i < args.size(); ++i) {
     const QString& flag = args[i];
     const qsizetype left = args.size() - i - 1;
-    if (flag == QLatin1String("--plot") && left >= 1) {
+    if (flag == QLatin1String("--ratio") && left >= 1 && i == 3) {
+      bool ok = false;
+      options.ratio = args[++i].toInt(&ok);
+      if (!ok || options.ratio < 1 || options.ratio > 4) return std::nullopt;
+    } else if (flag == QLatin1String("--separator") && left >= 1) {
+      options.separator = args[++i];
+    } else if (flag == QLatin1String("--plot") && left >= 1) {
       options.history = args[++i];
     } else if (flag == QLatin1String("--label") && left >= 4) {
       bool ok[3] = {};
@@ -580,7 +598,8 @@ std::optional<Options> ParseCheck(const QStringList& args) {
       const auto design = ParseDesign(args[++i], bandpass::PlotButton::Amplitude);
       if (!design) return std::nullopt;
       const auto& c = design->components;
-      auto text = [](double v) { return QString::fromStdString(bandpass::FormatGeneralNumber(v, ".")); };
+      const std::string separator = options.separator.toStdString();
+      auto text = [&](double v) { return QString::fromStdString(bandpass::FormatGeneralNumber(v, separator)); };
       // Label3, Label4, Label20, Label21: l1, c1, l2, c2.
       options.labels.push_back({11880, 2640, 8.25, text(c.l1)});
       options.labels.push_back({11880, 3435, 8.25, text(c.c1)});
@@ -599,7 +618,7 @@ int Check(const QStringList& args) {
   const std::optional<QImage> loaded = LoadShot(options->shot);
   if (!loaded) return 2;
   const QImage& shot = *loaded;
-  const int plotWidth = Pixels(bandpass::kPlotWidth, PixelsPerTwip()) + 1;
+  const int plotWidth = Pixels(bandpass::kPlotWidth, PixelsPerTwip() * options->ratio) + 1;
   const QRgb background = Background(shot, options->originX, options->originY, plotWidth);
   bool ok = true;
   if (options->history) ok = CheckPlot(shot, *options, background) && ok;
