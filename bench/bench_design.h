@@ -50,8 +50,9 @@ bool SameCoordinates(const char* name, const FilterDesign& design, Sweep sweep, 
     const FloorPoint a = swept.points[i];
     const FloorPoint b = floor[i];
     if (a.x != b.x || a.y != b.y) {
-      std::fprintf(stderr, "%s: point %zu is (%a, %a) in the sweep, (%a, %a) in the floor\n", name, i, double{a.x},
-                   double{a.y}, double{b.x}, double{b.y});
+      std::fprintf(stderr, "%s: point %zu is (%a, %a) in the sweep, (%a, %a) in the floor\n", name, i,
+                   static_cast<double>(a.x), static_cast<double>(a.y), static_cast<double>(b.x),
+                   static_cast<double>(b.y));
       return false;
     }
   }

@@ -10,7 +10,7 @@
 if(BANDPASS_BUILD_APP)
   find_package(Qt6 REQUIRED COMPONENTS Gui)
 endif()
-foreach(program IN ITEMS app_tests)
+foreach(program IN ITEMS app_tests e2e_checker click_bench)
   if(TARGET ${program})
     # Linking a static plugin's target imports it.
     target_link_libraries(${program} PRIVATE Qt6::QOffscreenIntegrationPlugin)

@@ -52,7 +52,7 @@ trap 'exit 130' INT TERM
 # --- 1. packages -------------------------------------------------------------
 install_packages() {
   bash scripts/setup.sh
-  local packages=(emscripten googletest dpkg-dev xz-utils python3 zip unzip
+  local packages=(emscripten googletest libbenchmark-dev dpkg-dev xz-utils python3 zip unzip
                   fonts-liberation2 chromium firefox-esr)
   # Some machines bring a Node.js of their own, with npm, that conflicts
   # with Debian's npm package: use the npm that is there.
@@ -148,9 +148,122 @@ build_qt() {
   printf '%s\n' "$stamp" >"$qt_prefix/.complete"
 }
 
+# GoogleTest for WebAssembly, from Debian's own source of it (googletest),
+# into the same cache folder.
+build_googletest() {
+  local version
+  version=$(dpkg-query -W -f='${Version}' googletest)
+  if [ -f "$qt_prefix/.googletest-$version" ]; then return; fi
+  echo "web: building GoogleTest $version for WebAssembly into $qt_prefix"
+  local work
+  work=$(mktemp -d "${TMPDIR:-/tmp}/bandpass-googletest.XXXXXX")
+  cleanup_paths+=("$work")
+  cmake -S /usr/src/googletest -B "$work" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$EMSDK/upstream/emscripten/cmake/Modules/Platform/Emscripten.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$qt_prefix" \
+    -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=ON >/dev/null
+  cmake --build "$work" --parallel "$jobs" >/dev/null
+  cmake --install "$work" >/dev/null
+  rm -f "$qt_prefix"/.googletest-*
+  touch "$qt_prefix/.googletest-$version"
+}
+
+# Google Benchmark for WebAssembly, from Debian's own source of it
+# (benchmark, the version of the machine's libbenchmark-dev), into the same
+# cache folder.
+build_benchmark() {
+  local version
+  version=$(dpkg-query -W -f='${Version}' libbenchmark-dev)
+  if [ -f "$qt_prefix/.benchmark-$version" ]; then return; fi
+  echo "web: building Google Benchmark $version for WebAssembly into $qt_prefix"
+  local work
+  work=$(mktemp -d "${TMPDIR:-/tmp}/bandpass-benchmark.XXXXXX")
+  cleanup_paths+=("$work")
+  debian_source_unpack benchmark "$version" "$work"
+  cmake -S "$work/src" -B "$work/build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$EMSDK/upstream/emscripten/cmake/Modules/Platform/Emscripten.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$qt_prefix" \
+    -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF \
+    -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_ENABLE_INSTALL=ON -DBENCHMARK_ENABLE_LTO=OFF \
+    -DGIT_VERSION="$(echo "$version" | sed 's/^[0-9]*://; s/-[^-]*$//')" >"$work/configure.log" 2>&1 ||
+    { tail -20 "$work/configure.log" >&2; echo "web: Google Benchmark did not configure" >&2; exit 1; }
+  cmake --build "$work/build" --parallel "$jobs" >/dev/null
+  cmake --install "$work/build" >/dev/null
+  rm -f "$qt_prefix"/.benchmark-*
+  touch "$qt_prefix/.benchmark-$version"
+}
+
+# The Linux build's end-to-end checker, which checks the page's plot against
+# the Linux program's (build/ of the release preset, configured with its
+# tests whatever configured it before).
+build_host_checker() {
+  cmake --preset release -DBUILD_TESTING=ON >/dev/null
+  cmake --build build --target e2e_checker
+}
+
+# puppeteer-core, at the version package-lock.json pins, for the page's
+# tests.
+install_driver() {
+  local driver=build-web/web-driver
+  if [ -f "$driver/package-lock.json" ] && cmp -s tests/web/package-lock.json "$driver/package-lock.json" &&
+    [ -d "$driver/node_modules/puppeteer-core" ]; then
+    return
+  fi
+  rm -rf "$driver"
+  mkdir -p "$driver"
+  cp tests/web/package.json tests/web/package-lock.json "$driver/"
+  (cd "$driver" && npm ci --ignore-scripts --no-audit --no-fund) ||
+    { echo "web: npm could not install the browser driver (puppeteer-core)" >&2; exit 1; }
+}
+
+build_web() {
+  local werror=OFF
+  if [ -n "${CI:-}" ]; then werror=ON; fi
+  cmake --preset web -DBANDPASS_WERROR="$werror" \
+    -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$EMSDK/upstream/emscripten/cmake/Modules/Platform/Emscripten.cmake" \
+    -DCMAKE_PREFIX_PATH="$qt_prefix" \
+    -DBANDPASS_QT_SOURCE_VERSION="$qt_version_full" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$multiarch/cmake"
+  cmake --build build-web --parallel "$jobs"
+  echo "web: built"
+  ls -l build-web/bandpass-web-*.zip
+}
+
+test_web() {
+  if [ ! -f build-web/CTestTestfile.cmake ]; then
+    echo "web: nothing built in build-web/; run scripts/web.sh build first" >&2
+    exit 1
+  fi
+  export EMSDK_PYTHON=/usr/bin/python3 NODE_PATH=/usr/share/nodejs
+  ctest --test-dir build-web --output-on-failure -j "$jobs"
+}
+
+# Serves build-web/page on the loopback until Ctrl-C.
+serve_page() {
+  if [ ! -f build-web/page/index.html ]; then
+    echo "web: no page in build-web/page; run scripts/web.sh build first" >&2
+    exit 1
+  fi
+  local port=${BANDPASS_WEB_PORT:-8080}
+  echo "web: serving build-web/page at http://127.0.0.1:$port/ (Ctrl-C ends)"
+  exec /usr/bin/python3 -m http.server --bind 127.0.0.1 --directory build-web/page "$port"
+}
+
 # --- main --------------------------------------------------------------------
-if [ "$what" != test ] && [ "$what" != serve ]; then
-  install_packages
-  make_emsdk
-  build_qt
-fi
+case "$what" in
+  serve) serve_page ;;
+  test) test_web ;;
+  *)
+    install_packages
+    make_emsdk
+    build_qt
+    if [ "$what" = qt ]; then exit 0; fi
+    build_googletest
+    build_benchmark
+    build_host_checker
+    build_web
+    install_driver
+    if [ "$what" = all ]; then test_web; fi
+    ;;
+esac

@@ -3,13 +3,16 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # Shared by scripts/windows.sh and scripts/web.sh, which both build a static
-# Qt from Debian's own qt6-base source of the machine's Qt version. The
-# source package is downloaded once into a cache folder of its own and
-# unpacked from there by each build.
+# Qt from Debian's own qt6-base source of the machine's Qt version (and
+# web.sh Google Benchmark from Debian's benchmark source). A source package
+# is downloaded once into a cache folder of its own and unpacked from there
+# by each build.
 #
 # Sourced, not run. Defines:
-#   bandpass_cache_dir NAME   prints the cache folder for NAME
-#   qt_source_unpack INTO     unpacks the patched source into INTO/src
+#   bandpass_cache_dir NAME        prints the cache folder for NAME
+#   qt_source_unpack INTO          unpacks Qt's patched source into INTO/src
+#   debian_source_unpack PACKAGE VERSION INTO
+#                                  the same for any source package
 
 bandpass_cache_dir() {
   if [ "$(id -u)" -eq 0 ]; then
@@ -24,8 +27,9 @@ qt_source_cache=${BANDPASS_QT_SOURCE_CACHE:-$(bandpass_cache_dir bandpass-qt-sou
 
 # A private apt configuration that knows the deb-src twins of the machine's
 # Debian entries; the system's sources stay untouched.
-qt_source_download() {
-  local into=$qt_source_cache/$qt_version_full
+debian_source_download() {
+  local package=$1 version=$2
+  local into=$qt_source_cache/$package-$version
   if [ -f "$into/.complete" ]; then return; fi
   local apt_dir=$qt_source_cache/apt
   rm -rf "$apt_dir" "$into"
@@ -54,21 +58,25 @@ qt_source_download() {
   apt-get "${apt_opts[@]}" update -q ||
     { echo "qt source: apt-get update of the deb-src entries failed" >&2; return 1; }
   mkdir -p "$into"
-  (cd "$into" && apt-get "${apt_opts[@]}" source --download-only -q "qt6-base=$qt_version_full") ||
-    { echo "qt source: could not download qt6-base $qt_version_full" >&2; return 1; }
+  (cd "$into" && apt-get "${apt_opts[@]}" source --download-only -q "$package=$version") ||
+    { echo "qt source: could not download the source of $package $version" >&2; return 1; }
   rm -rf "$apt_dir"
   touch "$into/.complete"
 }
 
+debian_source_unpack() {
+  local package=$1 version=$2 into=$3
+  debian_source_download "$package" "$version"
+  rm -rf "$into/src"
+  mkdir -p "$into"
+  # Unpacking applies Debian's patches (security fixes among them).
+  dpkg-source --no-check -x "$qt_source_cache/$package-$version"/*.dsc "$into/src" >/dev/null
+}
+
 qt_source_unpack() {
-  local into=$1
   if [ -z "$qt_version_full" ]; then
     echo "qt source: qt6-base-dev is not installed" >&2
     return 1
   fi
-  qt_source_download
-  rm -rf "$into/src"
-  mkdir -p "$into"
-  # Unpacking applies Debian's patches (security fixes among them).
-  dpkg-source --no-check -x "$qt_source_cache/$qt_version_full"/*.dsc "$into/src" >/dev/null
+  debian_source_unpack qt6-base "$qt_version_full" "$1"
 }

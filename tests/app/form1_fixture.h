@@ -106,9 +106,10 @@ class Form1Fixture : public ::testing::Test {
   }
 
   // The surface pixel at a place given in twips, converted with PixelOf.
-  QRgb PixelAt(double xTwips, double yTwips) const {
+  QRgb PixelAt(float xTwips, float yTwips) const {
     const QImage image = form_->SurfaceImage();
-    const QPoint p(PixelOf(xTwips, image.devicePixelRatio()), PixelOf(yTwips, image.devicePixelRatio()));
+    const QPoint p(PixelOf(static_cast<double>(xTwips), image.devicePixelRatio()),
+                   PixelOf(static_cast<double>(yTwips), image.devicePixelRatio()));
     EXPECT_TRUE(image.rect().contains(p)) << xTwips << ", " << yTwips;
     return image.rect().contains(p) ? image.pixel(p) : 0;
   }

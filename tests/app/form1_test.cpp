@@ -45,7 +45,9 @@ class Form1Test : public testing::Form1Fixture {
   std::optional<RecordingSurface::Point> LastPointOnAGridDot(const RecordingSurface& sweep) {
     RecordingSurface grid;
     DrawGrid(grid);
-    auto pixel = [](float x, float y) { return std::pair(PixelOf(x, 1.0), PixelOf(y, 1.0)); };
+    auto pixel = [](float x, float y) {
+      return std::pair(PixelOf(static_cast<double>(x), 1.0), PixelOf(static_cast<double>(y), 1.0));
+    };
     for (auto it = sweep.points.rbegin(); it != sweep.points.rend(); ++it) {
       const auto where = pixel(it->x, it->y);
       bool laterPoint = false;
@@ -251,6 +253,7 @@ TEST_F(Form1Test, ResetLeavesTheGridAloneAndFaseDrawsOnIt) {
   EXPECT_EQ(CountInPlotArea(kBlueRgb), 0);
 }
 
+#if GTEST_HAS_DEATH_TEST  // not in the browser build, which cannot fork
 // The window's controls come from the table; a fault there (a row lost in an
 // edit, a kind changed) stops the program as the window is made, naming the
 // control, instead of leaving a null pointer for a handler to meet.
@@ -284,6 +287,7 @@ TEST(Form1ControlsDeathTest, AFaultInTheTableEndsTheProgramAtStartUp) {
     EXPECT_DEATH(CreateControls(table, form, 1.0 / 15.0), row.message) << row.name;
   }
 }
+#endif
 
 // Run with LANG and LC_ALL set to it_IT.UTF-8: labels take the comma, fields
 // still read the full stop.

@@ -170,6 +170,11 @@ TEST_F(RepeatedClicks, KeepNoMemory) {
   // says nothing here; LeakSanitizer checks this build at exit instead.
   GTEST_SKIP() << "resident memory is not measured under AddressSanitizer";
 #endif
+#ifdef __EMSCRIPTEN__
+  // Under node, /proc/self/status tells the size of node, its compiler and
+  // heaps included, not of the program's own memory.
+  GTEST_SKIP() << "resident memory is not measured in the browser build";
+#endif
   if (!ResidentKilobytes()) GTEST_SKIP() << "the resident memory cannot be read here: no VmRSS in /proc/self/status";
   Open();
   Enter({"1000", "2000", "50", "100000", "1"});

@@ -187,8 +187,8 @@ struct PlotPixels {
 // The pixel nearest to a place in twips, when it lies in the plot area.
 std::optional<std::pair<int, int>> PixelOf(float x, float y, const PlotPixels& plot) {
   std::pair<int, int> pixel;
-  if (!NearestPixel(x, plot.pixelsPerTwip, plot.width, pixel.first) ||
-      !NearestPixel(y, plot.pixelsPerTwip, plot.height, pixel.second)) {
+  if (!NearestPixel(static_cast<double>(x), plot.pixelsPerTwip, plot.width, pixel.first) ||
+      !NearestPixel(static_cast<double>(y), plot.pixelsPerTwip, plot.height, pixel.second)) {
     return std::nullopt;
   }
   return pixel;
@@ -301,8 +301,8 @@ std::optional<PlotPixels> ReplayPlotOn(const QImage& shot, const Options& option
   // pixels a twip.
   const double pixelsPerTwip = PixelsPerTwip() * options.ratio;
   // The pixels the plot area's far edges round to are inside it.
-  PlotPixels plot{pixelsPerTwip, Pixels(bandpass::kPlotWidth, pixelsPerTwip) + 1,
-                  Pixels(bandpass::kPlotHeight, pixelsPerTwip) + 1, {}};
+  PlotPixels plot{pixelsPerTwip, Pixels(static_cast<double>(bandpass::kPlotWidth), pixelsPerTwip) + 1,
+                  Pixels(static_cast<double>(bandpass::kPlotHeight), pixelsPerTwip) + 1, {}};
   auto colours = ReplayPlot(*options.history, pixelsPerTwip, plot.width, plot.height);
   if (!colours) return std::nullopt;
   if (options.originX + plot.width > shot.width() || options.originY + plot.height > shot.height()) {
@@ -530,8 +530,8 @@ int Reach(const QStringList& args) {
   const std::optional<QImage> loaded = LoadShot(args[0]);
   if (!loaded) return 2;
   const QImage& shot = *loaded;
-  const int edge = Pixels(bandpass::kPlotWidth, PixelsPerTwip());
-  const int height = Pixels(bandpass::kPlotHeight, PixelsPerTwip()) + 1;
+  const int edge = Pixels(static_cast<double>(bandpass::kPlotWidth), PixelsPerTwip());
+  const int height = Pixels(static_cast<double>(bandpass::kPlotHeight), PixelsPerTwip()) + 1;
   if (originX < 0 || originY < 0 || originX + edge >= shot.width() || originY + height > shot.height()) {
     Fail(QStringLiteral("the plot area does not fit the screenshot"));
     return 2;
@@ -618,7 +618,7 @@ int Check(const QStringList& args) {
   const std::optional<QImage> loaded = LoadShot(options->shot);
   if (!loaded) return 2;
   const QImage& shot = *loaded;
-  const int plotWidth = Pixels(bandpass::kPlotWidth, PixelsPerTwip() * options->ratio) + 1;
+  const int plotWidth = Pixels(static_cast<double>(bandpass::kPlotWidth), PixelsPerTwip() * options->ratio) + 1;
   const QRgb background = Background(shot, options->originX, options->originY, plotWidth);
   bool ok = true;
   if (options->history) ok = CheckPlot(shot, *options, background) && ok;

@@ -5,6 +5,7 @@
 #include "response/sweep.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -364,7 +365,7 @@ TEST(DrawGrid, DotsThenTheThreeAxes) {
   ASSERT_EQ(surface.lines.size(), 3u);
   const RecordingSurface::Line expected[] = {
       {0, 6400, 9200, 6400, 0}, {0, 0, 0, 6400, 0}, {4600, 0, 4600, 6400, 0}};
-  for (int i = 0; i < 3; ++i) {
+  for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(surface.lines[i].x1, expected[i].x1);
     EXPECT_EQ(surface.lines[i].y1, expected[i].y1);
     EXPECT_EQ(surface.lines[i].x2, expected[i].x2);

@@ -1,0 +1,286 @@
+// SPDX-FileCopyrightText: 2026 The bandpass developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The page in a real browser, headless, driven as a user would drive it:
+// served on the loopback, it must show its first frame, take the worked
+// example typed into its fields, and after "Ampiezza" and "Fase " show the
+// very plot the Linux program shows, pixel for pixel, and the component
+// values the core designs. The console must stay free of errors.
+//
+//   node page_test.cjs --page DIR --run RUN --plot-checker E2E_CHECKER
+//        --label-checker E2E_CHECKER_JS --artifacts DIR
+//
+// RUN is one of: chromium, chromium-italian (an Italian browser: the values
+// show with a decimal comma), chromium-ratio-2 (a device pixel ratio of 2),
+// chromium-touch (taps instead of clicks), firefox (Firefox ESR through
+// WebDriver BiDi). The plot is checked by the Linux build's e2e_checker, the
+// labels by the browser build's own, run under node, so that the expected
+// captions are drawn by the same Qt and face the page uses.
+//
+// Exit status 0 when everything holds, 77 (skipped) when the browser is not
+// installed, 1 on a failure, with screenshots left in the artifacts folder.
+'use strict';
+
+const childProcess = require('node:child_process');
+const fs = require('node:fs');
+const http = require('node:http');
+const os = require('node:os');
+const path = require('node:path');
+const puppeteer = require('puppeteer-core');
+
+function parseArguments(argv) {
+  const options = {};
+  for (let i = 0; i + 1 < argv.length; i += 2) {
+    if (!argv[i].startsWith('--')) throw new Error(`unexpected argument ${argv[i]}`);
+    options[argv[i].slice(2)] = argv[i + 1];
+  }
+  for (const name of ['page', 'run', 'plot-checker', 'label-checker', 'artifacts']) {
+    if (!options[name]) throw new Error(`--${name} is missing`);
+  }
+  return options;
+}
+
+const runs = {
+  chromium: { browser: 'chromium', ratio: 1, language: 'en-US', touch: false },
+  'chromium-italian': { browser: 'chromium', ratio: 1, language: 'it-IT', touch: false },
+  'chromium-ratio-2': { browser: 'chromium', ratio: 2, language: 'en-US', touch: false },
+  'chromium-touch': { browser: 'chromium', ratio: 1, language: 'en-US', touch: true },
+  firefox: { browser: 'firefox', ratio: 1, language: 'en-US', touch: false },
+};
+const executables = { chromium: '/usr/bin/chromium', firefox: '/usr/bin/firefox-esr' };
+
+// The worked example, as the fields and the list take it.
+const workedExample = '1000/2000/50/5000/1/Butterworth';
+const fields = [
+  ['1000', [11400, 1440, 975, 375]], // Text1, f1
+  ['2000', [13080, 1440, 975, 375]], // Text5, f2
+  ['50', [13080, 2040, 975, 375]], // Text2, R
+  ['5000', [10920, 4440, 975, 375]], // Text3, Fmax
+  ['1', [12840, 4440, 975, 375]], // Text4, step
+];
+const ampiezza = [13200, 5520, 1575, 615]; // Command1
+const fase = [13200, 6720, 1575, 615]; // Command2
+const labelPlaces = [
+  [11880, 2640],
+  [11880, 3435],
+  [11880, 3045],
+  [11880, 3840],
+];
+const captions = ['L 1 (HY)', 'C 1(F)', 'L2 (Hy)', 'C2(F)'];
+const firstFrameLimitMs = 3000;
+
+const mimeTypes = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.png': 'image/png',
+  '.svg': 'image/svg+xml',
+  '.txt': 'text/plain; charset=utf-8',
+};
+
+// A plain static server, as any web host is: no special headers.
+function serve(root) {
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, 'http://127.0.0.1');
+    const name = decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname);
+    const file = path.join(root, path.normalize(name));
+    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': mimeTypes[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+class Failure extends Error {}
+
+function check(condition, message) {
+  if (!condition) throw new Failure(message);
+}
+
+async function main() {
+  const options = parseArguments(process.argv.slice(2));
+  const run = runs[options.run];
+  check(run, `no run named ${options.run}`);
+  const executable = executables[run.browser];
+  if (!fs.existsSync(executable)) {
+    console.log(`SKIP: ${executable} is not installed (scripts/web.sh installs it)`);
+    return 77;
+  }
+  const pageRoot = path.resolve(options.page);
+  check(fs.existsSync(path.join(pageRoot, 'index.html')), `no page in ${pageRoot}`);
+  fs.rmSync(options.artifacts, { recursive: true, force: true });
+  fs.mkdirSync(options.artifacts, { recursive: true });
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'bandpass-browser-'));
+  const server = await serve(pageRoot);
+  const address = `http://127.0.0.1:${server.address().port}/`;
+  let browser;
+  try {
+    browser = await launch(run, executable, profile);
+    return await drive(browser, run, address, options);
+  } finally {
+    if (browser) await browser.close().catch(() => {});
+    server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+function launch(run, executable, profile) {
+  if (run.browser === 'firefox') {
+    return puppeteer.launch({
+      browser: 'firefox',
+      executablePath: executable,
+      headless: true,
+      userDataDir: profile,
+      extraPrefsFirefox: { 'intl.accept_languages': run.language },
+    });
+  }
+  return puppeteer.launch({
+    browser: 'chrome',
+    executablePath: executable,
+    headless: true,
+    userDataDir: profile,
+    args: [
+      '--no-sandbox',
+      '--enable-unsafe-swiftshader',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--disable-quic',
+      '--no-first-run',
+      `--lang=${run.language}`,
+      `--accept-lang=${run.language}`,
+    ],
+  });
+}
+
+async function drive(browser, run, address, options) {
+  const page = await browser.newPage();
+  const consoleErrors = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') consoleErrors.push(message.text());
+  });
+  page.on('pageerror', (error) => consoleErrors.push(String(error)));
+  await page.setViewport({ width: 1280, height: 1024, deviceScaleFactor: run.ratio, hasTouch: run.touch });
+  if (run.browser === 'chromium') {
+    await page.evaluateOnNewDocument((language) => {
+      Object.defineProperty(navigator, 'language', { get: () => language });
+      Object.defineProperty(navigator, 'languages', { get: () => [language] });
+    }, run.language);
+  }
+
+  const started = Date.now();
+  await page.goto(address, { waitUntil: 'load' });
+  await page.waitForFunction(() => document.getElementById('qtcanvas').style.display === 'block', {
+    timeout: 30000,
+  });
+  // The first frame: the canvas shown and the window painted on it.
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  const firstFrameMs = Date.now() - started;
+  console.log(`first frame after ${firstFrameMs} ms`);
+
+  const separator = run.language.startsWith('it') ? ',' : '.';
+  const checker = new Checker(options, run.ratio, page, separator);
+  await checker.expect('shown', 'grid', captions.map((text, i) => label(i, text)));
+
+  for (const [text, place] of fields) {
+    await press(page, run, checker.centre(place));
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyA');
+    await page.keyboard.up('Control');
+    await page.keyboard.type(text, { delay: 10 });
+  }
+  const fmaxEcho = ['--label', '8880', '6720', '0', '5000'];
+  await press(page, run, checker.centre(ampiezza));
+  await checker.expect('amplitude', `grid,amplitude:${workedExample}`, [
+    '--design-labels',
+    workedExample,
+    ...fmaxEcho,
+  ]);
+  await press(page, run, checker.centre(fase));
+  await checker.expect('phase', `grid,amplitude:${workedExample},phase:${workedExample}`, [
+    '--design-labels',
+    workedExample,
+    ...fmaxEcho,
+  ]);
+
+  check(consoleErrors.length === 0, `the console shows errors:\n  ${consoleErrors.join('\n  ')}`);
+  check(
+    firstFrameMs <= firstFrameLimitMs,
+    `the first frame came after ${firstFrameMs} ms, more than ${firstFrameLimitMs} ms`,
+  );
+  console.log(`PASS: ${options.run}`);
+  return 0;
+}
+
+function label(index, text) {
+  return ['--label', String(labelPlaces[index][0]), String(labelPlaces[index][1]), '8.25', text];
+}
+
+async function press(page, run, [x, y]) {
+  if (run.touch) {
+    await page.touchscreen.tap(x, y);
+  } else {
+    await page.mouse.click(x, y);
+  }
+}
+
+// Screenshots of the page, checked by the two checkers until they pass.
+class Checker {
+  constructor(options, ratio, page, separator) {
+    this.options = options;
+    this.ratio = ratio;
+    this.page = page;
+    this.separator = separator;
+  }
+
+  run(command, args) {
+    const program = command === 'labels' ? process.execPath : this.options['plot-checker'];
+    const prefix = command === 'labels' ? [this.options['label-checker']] : [];
+    return childProcess.spawnSync(program, [...prefix, ...args], {
+      env: { ...process.env, QT_QPA_PLATFORM: 'offscreen', LANG: 'C.UTF-8', LC_ALL: 'C.UTF-8' },
+      encoding: 'utf8',
+      timeout: 60000,
+    });
+  }
+
+  // The centre of a control placed in twips, in the page's CSS pixels.
+  centre(place) {
+    const result = this.run('plot', ['centre', ...place.map(String)]);
+    check(result.status === 0, `e2e_checker centre ${place}: ${result.stderr}`);
+    const [x, y] = result.stdout.trim().split(' ').map(Number);
+    return [x, y];
+  }
+
+  async expect(name, history, labelArguments) {
+    const shot = path.join(this.options.artifacts, `${name}.png`);
+    const common = ['check', shot, '0', '0', '--ratio', String(this.ratio)];
+    const deadline = Date.now() + 20000;
+    let report = '';
+    for (;;) {
+      await this.page.screenshot({ path: shot });
+      const plot = this.run('plot', [...common, '--plot', history]);
+      const labels = this.run('labels', [...common, '--separator', this.separator, ...labelArguments]);
+      if (plot.status === 0 && labels.status === 0) {
+        console.log(`ok: ${name}`);
+        return;
+      }
+      report = `${plot.stderr}${labels.stderr}${labels.error || ''}`;
+      if (Date.now() > deadline) break;
+      await new Promise((resolve) => setTimeout(resolve, 250));
+    }
+    throw new Failure(`the page did not show "${name}" (screenshot ${shot}):\n${report}`);
+  }
+}
+
+main().then(
+  (status) => process.exit(status),
+  (error) => {
+    console.log(`FAIL: ${error instanceof Failure ? error.message : error.stack}`);
+    process.exit(1);
+  },
+);
