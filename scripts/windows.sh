@@ -49,6 +49,11 @@ end_wine() {
   if [ -n "$wine_prefix" ]; then
     # Status 1 (silently) when no server is left to end.
     WINEPREFIX=$wine_prefix wineserver --kill || :
+    # Debian's Wine keeps the server's socket in a folder of its own under
+    # TMPDIR, named in the prefix, and leaves that folder behind.
+    local server_dir
+    server_dir=$(cat "$wine_prefix/wineserver" 2>/dev/null || :)
+    if [[ $server_dir == wine-?????? ]]; then rm -rf "${TMPDIR:-/tmp}/$server_dir"; fi
     wine_prefix=
   fi
 }

@@ -82,8 +82,15 @@ stop() {
 cleanup() {
   stop "$ping_pid"
   stop "$app_pid"
-  # Status 1 (silently) when no server is left to end.
-  if [ -n "$wine_prefix" ]; then WINEPREFIX=$wine_prefix wineserver -k; fi
+  # Status 1 (silently) when no server is left to end. Debian's Wine keeps
+  # the server's socket in a folder of its own under TMPDIR, named in the
+  # prefix, and leaves that folder behind.
+  if [ -n "$wine_prefix" ]; then
+    WINEPREFIX=$wine_prefix wineserver -k
+    local server_dir
+    server_dir=$(cat "$wine_prefix/wineserver" 2>/dev/null)
+    [[ $server_dir == wine-?????? ]] && rm -rf "${TMPDIR:-/tmp}/$server_dir"
+  fi
   stop "$wm_pid"
   stop "$xvfb_pid"
   rm -rf "$work"

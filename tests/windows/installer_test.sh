@@ -31,10 +31,17 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/bandpass-setup.XXXXXX")
 xvfb_pid=
 # The Wine prefix this script made, once made: only its server is ended on
-# the way out (status 1, silently, when none is left).
+# the way out (status 1, silently, when none is left). Debian's Wine keeps
+# the server's socket in a folder of its own under TMPDIR, named in the
+# prefix, and leaves that folder behind.
 wine_prefix=
 cleanup() {
-  [ -n "$wine_prefix" ] && WINEPREFIX=$wine_prefix wineserver -k
+  if [ -n "$wine_prefix" ]; then
+    WINEPREFIX=$wine_prefix wineserver -k
+    local server_dir
+    server_dir=$(cat "$wine_prefix/wineserver" 2>/dev/null)
+    [[ $server_dir == wine-?????? ]] && rm -rf "${TMPDIR:-/tmp}/$server_dir"
+  fi
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
 }

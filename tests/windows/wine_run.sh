@@ -38,12 +38,13 @@ export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 
 # Makes the prefix WINEPREFIX, with wineboot's output in the file $1; a
-# failure names wineboot and shows the end of that output.
+# failure names wineboot and shows the end of that output, and says where
+# the whole of it is kept when $2 is "kept".
 make_prefix() {
-  local log=$1 status=0
+  local log=$1 kept=${2:+ (all of it in $1)} status=0
   DISPLAY= timeout 300 wineboot --init >"$log" 2>&1 || status=$?
   if ((status)); then
-    echo "wine_run.sh: wineboot --init of the Wine prefix $WINEPREFIX failed with status $status; the end of its output ($log):" >&2
+    echo "wine_run.sh: wineboot --init of the Wine prefix $WINEPREFIX failed with status $status; the end of its output$kept:" >&2
     tail -n 40 "$log" | sed 's/^/  /' >&2
     return 1
   fi
@@ -55,7 +56,7 @@ if [ -n "${WINEPREFIX:-}" ]; then
     (
       flock 9
       if [ ! -f "$WINEPREFIX/system.reg" ]; then
-        make_prefix "$WINEPREFIX.wineboot.log"
+        make_prefix "$WINEPREFIX.wineboot.log" kept
         timeout 120 wineserver --wait
       fi
     ) 9>"$WINEPREFIX.lock"
@@ -68,6 +69,11 @@ export WINEPREFIX=$own/wine
 cleanup() {
   # Ends this prefix's server alone (status 1 when none is left).
   WINEPREFIX=$own/wine wineserver --kill || :
+  # Debian's Wine keeps the server's socket in a folder of its own under
+  # TMPDIR, named in the prefix, and leaves that folder behind.
+  local server_dir
+  server_dir=$(cat "$own/wine/wineserver" 2>/dev/null || :)
+  if [[ $server_dir == wine-?????? ]]; then rm -rf "${TMPDIR:-/tmp}/$server_dir"; fi
   rm -rf "$own"
 }
 trap cleanup EXIT
