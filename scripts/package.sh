@@ -99,7 +99,8 @@ grep -q "^\.TH BANDPASS 1 \"[0-9-]*\" \"bandpass $version\" " "$work/bandpass.1"
 maintainer=$(dpkg-deb --field "$deb" Maintainer)
 default=$(sed -n 's/^BANDPASS_MAINTAINER_DEFAULT:INTERNAL=//p' "$build/CMakeCache.txt")
 echo "== lintian --pedantic"
-tags=$(lintian --pedantic --fail-on none --tag-display-limit 0 "$deb" 2>"$work/lintian.err") ||
+# Its scratch folders go into work/, which goes however the script ends.
+tags=$(TMPDIR=$work lintian --pedantic --fail-on none --tag-display-limit 0 "$deb" 2>"$work/lintian.err") ||
   fail "lintian did not run: $(cat "$work/lintian.err")"
 [ -z "$tags" ] || echo "$tags"
 unexpected=$tags
