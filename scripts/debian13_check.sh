@@ -71,6 +71,8 @@ cleanup() {
   done
 }
 trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 for fs in proc sys dev dev/pts; do
   mkdir -p "$root/$fs"
   if ! mountpoint -q "$root/$fs"; then

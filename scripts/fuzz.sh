@@ -8,18 +8,36 @@
 # the given number of seconds (default 60) on a copy of its seed corpus, so
 # the repository is not written to. Fails on any finding: a crash, a sanitizer
 # report, a failed check, a timeout or running out of memory.
+#
+# The fuzz preset states every option of build-fuzz, so a tree configured
+# otherwise before is set right again (and rebuilt only where that changed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 
+work=
+trap 'if [ -n "$work" ]; then rm -rf "$work"; fi' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# clang and its run-time libraries come with the test tools.
+bash scripts/setup.sh test
 werror=OFF
 if [ -n "${CI:-}" ]; then werror=ON; fi
-cmake --preset fuzz -DBANDPASS_WERROR="$werror"
+# A tree configured with another compiler (by hand, say) cannot switch to
+# clang in place: CMake drops its cache half way and the configure fails.
+# Such a tree is configured afresh.
+fresh=()
+cached=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' build-fuzz/CMakeCache.txt 2>/dev/null || :)
+if [ -n "$cached" ] && [ "$(realpath -m "$cached")" != "$(realpath -m "$(command -v clang++)")" ]; then
+  echo "fuzz: build-fuzz was configured with $cached; configuring it afresh with clang++"
+  fresh=(--fresh)
+fi
+cmake --preset fuzz "${fresh[@]}" -DBANDPASS_WERROR="$werror"
 cmake --build build-fuzz
 mkdir -p build-fuzz/artifacts
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+work="$(mktemp -d "${TMPDIR:-/tmp}/bandpass-fuzz.XXXXXX")"
 
 # Runs target $1 for $2 seconds on the copy of its corpus.
 fuzz() {

@@ -4,7 +4,7 @@
 #
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# Packs a configured and built tree into a Debian package and checks it:
+# Builds a Release tree and packs it into a Debian package, and checks it:
 # run-time Qt libraries in Depends and no development packages; the program,
 # desktop entry, icons, metainfo, manual page, copyright and changelog in the
 # contents; the desktop entry (desktop-file-validate) and the metainfo
@@ -12,11 +12,43 @@
 # may only remark on the placeholder maintainer address of a build that kept
 # the default of BANDPASS_MAINTAINER.
 # Usage: scripts/package.sh <build dir> [output dir, default <build dir>/package]
+#
+# The tree is configured for what the package needs (Release, the program,
+# no sanitizers, no fuzzing) and built before it is packed, whatever another
+# script left in it: scripts/run.sh builds the program alone in build/, and
+# cpack would otherwise pack stale or missing files. Everything else in the
+# tree's cache stays as it was (BANDPASS_MAINTAINER, BUILD_TESTING, ...). A
+# tree that does not exist yet is made: build/ with the release preset, any
+# other folder with Ninja; both without tests and benchmarks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:?usage: scripts/package.sh <build dir> [output dir]}
 out=${2:-$build/package}
 fail() { echo "package: $*" >&2; exit 1; }
+
+work=
+trap 'if [ -n "$work" ]; then rm -rf "$work"; fi' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# lintian, appstreamcli, desktop-file-validate and dpkg-dev.
+bash scripts/setup.sh test
+package_options=(-DCMAKE_BUILD_TYPE=Release -DBANDPASS_BUILD_APP=ON -DBANDPASS_SANITIZE=OFF -DBANDPASS_FUZZ=OFF)
+if [ -f "$build/CMakeCache.txt" ]; then
+  grep -q '^CMAKE_TOOLCHAIN_FILE:' "$build/CMakeCache.txt" &&
+    fail "$build is a cross build; the Debian package is made from a Linux build"
+  cmake -S . -B "$build" "${package_options[@]}"
+else
+  werror=OFF
+  if [ -n "${CI:-}" ]; then werror=ON; fi
+  fresh_options=("${package_options[@]}" -DBUILD_TESTING=OFF -DBANDPASS_BUILD_BENCH=OFF -DBANDPASS_WERROR="$werror")
+  if [ "$(realpath -m "$build")" = "$(realpath -m build)" ]; then
+    cmake --preset release "${fresh_options[@]}"
+  else
+    cmake -S . -B "$build" -G Ninja "${fresh_options[@]}"
+  fi
+fi
+cmake --build "$build"
 
 rm -f "$out"/bandpass_*.deb
 cpack --config "$build/CPackConfig.cmake" -B "$out"
@@ -41,8 +73,7 @@ for f in usr/bin/bandpass usr/share/applications/$app_id.desktop \
          usr/share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256}/apps/bandpass.png; do
   grep -q " \./$f\$" <<<"$contents" || fail "package lacks $f"
 done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work=$(mktemp -d "${TMPDIR:-/tmp}/bandpass-package.XXXXXX")
 dpkg-deb -x "$deb" "$work"
 out=$(desktop-file-validate "$work/usr/share/applications/$app_id.desktop" 2>&1) ||
   fail "desktop-file-validate: $out"
@@ -68,7 +99,8 @@ grep -q "^\.TH BANDPASS 1 \"[0-9-]*\" \"bandpass $version\" " "$work/bandpass.1"
 maintainer=$(dpkg-deb --field "$deb" Maintainer)
 default=$(sed -n 's/^BANDPASS_MAINTAINER_DEFAULT:INTERNAL=//p' "$build/CMakeCache.txt")
 echo "== lintian --pedantic"
-tags=$(lintian --pedantic --fail-on none --tag-display-limit 0 "$deb" 2>"$work/lintian.err") ||
+# Its scratch folders go into work/, which goes however the script ends.
+tags=$(TMPDIR=$work lintian --pedantic --fail-on none --tag-display-limit 0 "$deb" 2>"$work/lintian.err") ||
   fail "lintian did not run: $(cat "$work/lintian.err")"
 [ -z "$tags" ] || echo "$tags"
 unexpected=$tags

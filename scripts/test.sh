@@ -7,6 +7,10 @@
 # Sets up the machine for testing, builds everything in Release (the
 # program, the tests and the benchmarks) and runs the whole test suite.
 # Under CI (CI=true) compiler warnings are errors.
+#
+# build/ is shared with scripts/run.sh, which configures it without tests and
+# benchmarks: the release preset switches them on again here, whatever the
+# tree held before.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh test

@@ -19,6 +19,11 @@
 #   build  steps 1 to 3
 #   test   step 4 alone, on an existing build-windows/
 #
+# Each step configures the trees it uses (build-windows/, and build/ for the
+# Linux end-to-end checker) with the options it needs, whatever another
+# script left there. Temporary folders and the Wine server of the test run
+# are removed and ended however the script ends, Ctrl-C included.
+#
 # BANDPASS_QT_MINGW_CACHE chooses the cache folder; by default it is
 # /var/cache/bandpass-qt-mingw when run as root, else
 # ${XDG_CACHE_HOME:-~/.cache}/bandpass-qt-mingw.
@@ -31,6 +36,48 @@ case "$what" in qt|build|test|all) ;; *) echo "usage: $0 [qt|build|test|all]" >&
 jobs=$(nproc)
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
+# Under CI warnings are errors, in both trees (as scripts/test.sh and
+# scripts/run.sh have it for build/, which is then not rebuilt for nothing).
+werror=OFF
+if [ -n "${CI:-}" ]; then werror=ON; fi
+
+# Temporary folders of this run, and the Wine prefix it made, whose server it
+# ends (only that one: other prefixes' servers belong to others).
+tmp_dirs=()
+wine_prefix=
+end_wine() {
+  if [ -n "$wine_prefix" ]; then
+    # Status 1 (silently) when no server is left to end.
+    WINEPREFIX=$wine_prefix wineserver --kill || :
+    # Debian's Wine keeps the server's socket in a folder of its own under
+    # TMPDIR, named in the prefix, and leaves that folder behind.
+    local server_dir
+    server_dir=$(cat "$wine_prefix/wineserver" 2>/dev/null || :)
+    if [[ $server_dir == wine-?????? ]]; then rm -rf "${TMPDIR:-/tmp}/$server_dir"; fi
+    wine_prefix=
+  fi
+}
+cleanup() {
+  end_wine
+  if ((${#tmp_dirs[@]})); then rm -rf "${tmp_dirs[@]}"; fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# Runs a helper with its output in a log file; when it fails, says which
+# helper failed and shows the end of its log, which is kept.
+#   logged LOG COMMAND [ARGUMENT]...
+logged() {
+  local log=$1 status=0
+  shift
+  "$@" >"$log" 2>&1 || status=$?
+  if ((status)); then
+    echo "windows: $* failed with status $status; the end of its log $log:" >&2
+    tail -n 40 "$log" | sed 's/^/  /' >&2
+    return "$status"
+  fi
+}
 
 if [ -n "${BANDPASS_QT_MINGW_CACHE:-}" ]; then
   cache=$BANDPASS_QT_MINGW_CACHE
@@ -94,6 +141,8 @@ build_qt() {
     return
   fi
   echo "windows: building static Qt $qt_version_full for Windows into $qt_prefix"
+  local multiarch
+  multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
   # Older versions of the cache are of no further use.
   mkdir -p "$cache"
   local old
@@ -103,6 +152,8 @@ build_qt() {
     fi
   done
   local work=$cache/build-$qt_version_full
+  # Removed however the script ends (a build cut short starts afresh).
+  tmp_dirs+=("$work")
   mkdir -p "$work"
   qt_source_unpack "$work"
   mkdir -p "$work/build"
@@ -112,7 +163,7 @@ build_qt() {
       -qt-host-path /usr \
       -- -G Ninja \
       -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" \
-      -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+      -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$multiarch/cmake"
     cmake --build . --parallel "$jobs"
     cmake --install .
   )
@@ -129,31 +180,45 @@ build_googletest() {
   echo "windows: building GoogleTest $version for Windows into $qt_prefix"
   local work
   work=$(mktemp -d "${TMPDIR:-/tmp}/bandpass-googletest.XXXXXX")
-  cmake -S /usr/src/googletest -B "$work" -G Ninja \
+  tmp_dirs+=("$work")
+  mkdir -p build-windows
+  local log=$repo/build-windows/googletest.log
+  logged "$log" cmake -S /usr/src/googletest -B "$work" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$qt_prefix" \
-    -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=OFF >/dev/null
-  cmake --build "$work" --parallel "$jobs" >/dev/null
-  cmake --install "$work" >/dev/null
+    -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=OFF
+  logged "$log" cmake --build "$work" --parallel "$jobs"
+  logged "$log" cmake --install "$work"
   rm -rf "$work"
   rm -f "$qt_prefix"/.googletest-*
   touch "$qt_prefix/.googletest-$version"
 }
 
 # The Linux build's end-to-end checker, which checks the Windows program's
-# plot against the Linux program's (build/ of the release preset).
+# plot against the Linux program's (build/ of the release preset). The preset
+# switches the tests on again in a tree that scripts/run.sh configured
+# without them; it rebuilds only what changed.
 build_host_checker() {
-  if [ ! -f build/CMakeCache.txt ]; then cmake --preset release >/dev/null; fi
-  cmake --build build --target e2e_checker
+  cmake --preset release -DBANDPASS_WERROR="$werror" >/dev/null
+  cmake --build build --target e2e_checker --parallel "$jobs"
 }
 
 build_windows() {
-  local werror=OFF
-  if [ -n "${CI:-}" ]; then werror=ON; fi
-  local launcher=()
+  local multiarch launcher=()
+  multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
   if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
-  cmake --preset windows -DBANDPASS_WERROR="$werror" -DCMAKE_PREFIX_PATH="$qt_prefix" \
-    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake "${launcher[@]}"
+  # A tree that found its Qt elsewhere (another version, or another cache
+  # folder) would keep that Qt's paths in its cache: it is configured afresh.
+  local fresh=() found
+  if [ -f build-windows/CMakeCache.txt ]; then
+    found=$(sed -n 's/^Qt6_DIR:PATH=//p' build-windows/CMakeCache.txt)
+    if [[ $found != "$qt_prefix"/* ]]; then
+      echo "windows: build-windows/ was configured with the Qt in ${found:-(none)}; configuring it afresh"
+      fresh=(--fresh)
+    fi
+  fi
+  cmake --preset windows "${fresh[@]}" -DBANDPASS_WERROR="$werror" -DCMAKE_PREFIX_PATH="$qt_prefix" \
+    -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$multiarch/cmake" "${launcher[@]}"
   cmake --build build-windows --parallel "$jobs"
   echo "windows: built"
   ls -l build-windows/app/bandpass.exe build-windows/bandpass-*-setup.exe build-windows/bandpass-*-windows-x86_64.zip
@@ -163,22 +228,26 @@ build_windows() {
 # under Wine, in a Wine prefix made for this run.
 test_windows() {
   local prefix status=0
+  [ -f build-windows/CTestTestfile.cmake ] ||
+    { echo "windows: no tests in build-windows/ (bash scripts/windows.sh build makes them)" >&2; return 1; }
   prefix=$(mktemp -d "${TMPDIR:-/tmp}/bandpass-wine.XXXXXX")
-  export WINEPREFIX=$prefix/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  tmp_dirs+=("$prefix")
+  wine_prefix=$prefix/wine
+  export WINEPREFIX=$wine_prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   # The prefix is made once up front, and its server kept running for the
   # whole suite: every test case starts a program, which then takes half a
   # second instead of several.
-  DISPLAY= wineboot --init >/dev/null 2>&1
+  logged build-windows/wineboot.log env DISPLAY= timeout 300 wineboot --init
   # wineboot's own server lingers a few seconds and would refuse a second
   # one; wait for it to end, then start the one that stays.
-  wineserver --wait
-  wineserver --persistent
+  logged build-windows/wineserver.log timeout 120 wineserver --wait
+  logged build-windows/wineserver.log wineserver --persistent
   # The first program in a prefix starts Wine's own services, which then live
   # as long as the server. Started here, they hold none of ctest's pipes
   # open (a test's output would otherwise never end).
-  DISPLAY= wine cmd /c exit </dev/null >/dev/null 2>&1
+  logged build-windows/wine-services.log env DISPLAY= timeout 120 wine cmd /c exit </dev/null
   ctest --test-dir build-windows --output-on-failure -j "$jobs" || status=$?
-  wineserver --kill 2>/dev/null || true
+  end_wine
   unset WINEPREFIX
   rm -rf "$prefix"
   return "$status"
@@ -193,6 +262,11 @@ if [ "$what" = build ] || [ "$what" = all ]; then
   build_googletest
   build_host_checker
   build_windows
+fi
+if [ "$what" = test ]; then
+  # The checker is the one of the current source, also when build/ has been
+  # rebuilt or reconfigured since the Windows build.
+  build_host_checker
 fi
 if [ "$what" = test ] || [ "$what" = all ]; then
   test_windows

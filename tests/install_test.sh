@@ -16,6 +16,8 @@ cmake=$1 build=$2 app_id=$3
 shift 3
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 fail() { echo "install_test: $*" >&2; exit 1; }
 
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null

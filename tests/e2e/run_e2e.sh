@@ -62,6 +62,9 @@ xvfb_pid=
 wm_pid=
 app_pid=
 ping_pid=
+# The Wine prefix this script made, once it has made it: only that prefix's
+# server is ended on the way out, never the one of a prefix of the user's.
+wine_prefix=
 
 # Ends a process this script started: politely, then for sure.
 stop() {
@@ -79,7 +82,15 @@ stop() {
 cleanup() {
   stop "$ping_pid"
   stop "$app_pid"
-  if $wine; then wineserver -k 2>/dev/null; fi
+  # Status 1 (silently) when no server is left to end. Debian's Wine keeps
+  # the server's socket in a folder of its own under TMPDIR, named in the
+  # prefix, and leaves that folder behind.
+  if [ -n "$wine_prefix" ]; then
+    WINEPREFIX=$wine_prefix wineserver -k
+    local server_dir
+    server_dir=$(cat "$wine_prefix/wineserver" 2>/dev/null)
+    [[ $server_dir == wine-?????? ]] && rm -rf "${TMPDIR:-/tmp}/$server_dir"
+  fi
   stop "$wm_pid"
   stop "$xvfb_pid"
   rm -rf "$work"
@@ -147,12 +158,18 @@ export QT_NO_XDG_DESKTOP_PORTAL=1
 # Under Wine: a new prefix, without Mono and Gecko (Wine would offer to fetch
 # them), Qt's variables (which Wine passes on as WINEQT_*) cleared as above.
 if $wine; then
-  export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  wine_prefix=$work/wine
+  export WINEPREFIX=$wine_prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   while IFS= read -r name; do
     [[ $name == WINEQT_* ]] && unset "$name"
   done < <(compgen -e)
-  timeout 120 wineboot --init >"$work/wineboot.log" 2>&1 || fail "wineboot could not set up a Wine prefix: $(cat "$work/wineboot.log")"
-  timeout 60 wineserver --wait
+  if ! timeout 120 wineboot --init >"$work/wineboot.log" 2>&1; then
+    mkdir -p "$artifacts" && cp "$work/wineboot.log" "$artifacts/"
+    fail "wineboot --init could not set up the Wine prefix $WINEPREFIX (log kept in $artifacts/wineboot.log); its end:
+$(tail -n 40 "$work/wineboot.log")"
+  fi
+  timeout 60 wineserver --wait ||
+    fail "the Wine server that wineboot started was still running after 60 s"
 fi
 # Under the sanitizers, leaks inside system libraries are not the program's.
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp"

@@ -15,7 +15,8 @@ exe=$1 zip=$2 version=$3
 fail() { echo "FAIL: $*"; exit 1; }
 
 objdump=x86_64-w64-mingw32-objdump
-windows_dlls=/usr/lib/x86_64-linux-gnu/wine/x86_64-windows
+# Wine's own Windows DLLs, under the host's library folder.
+windows_dlls=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/wine/x86_64-windows
 [ -d "$windows_dlls" ] || fail "no Wine system folder $windows_dlls (scripts/windows.sh installs wine64)"
 
 headers=$("$objdump" -p "$exe")

@@ -30,8 +30,18 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/bandpass-setup.XXXXXX")
 xvfb_pid=
+# The Wine prefix this script made, once made: only its server is ended on
+# the way out (status 1, silently, when none is left). Debian's Wine keeps
+# the server's socket in a folder of its own under TMPDIR, named in the
+# prefix, and leaves that folder behind.
+wine_prefix=
 cleanup() {
-  wineserver -k 2>/dev/null
+  if [ -n "$wine_prefix" ]; then
+    WINEPREFIX=$wine_prefix wineserver -k
+    local server_dir
+    server_dir=$(cat "$wine_prefix/wineserver" 2>/dev/null)
+    [[ $server_dir == wine-?????? ]] && rm -rf "${TMPDIR:-/tmp}/$server_dir"
+  fi
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
 }
@@ -47,12 +57,15 @@ done
 grep -q '[0-9]' "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(tr -dc '0-9' <"$work/display")"
 
-export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wine_prefix=$work/wine
+export WINEPREFIX=$wine_prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 while IFS= read -r name; do
   [[ $name == WINEQT_* ]] && unset "$name"
 done < <(compgen -e)
-timeout 120 wineboot --init >/dev/null 2>&1 || fail "wineboot could not set up a Wine prefix"
-timeout 60 wineserver --wait
+timeout 120 wineboot --init >"$work/wineboot.log" 2>&1 ||
+  fail "wineboot --init could not set up the Wine prefix $WINEPREFIX; the end of its output:
+$(tail -n 40 "$work/wineboot.log")"
+timeout 60 wineserver --wait || fail "the Wine server that wineboot started was still running after 60 s"
 
 # A value of the registry, "" when absent.
 reg_value() {

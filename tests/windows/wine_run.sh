@@ -17,9 +17,13 @@
 # folder: Liberation's, whose sans face stands in for "MS Sans Serif" as it
 # does on Linux.
 #
-# The Wine prefix is WINEPREFIX when set (scripts/windows.sh makes a
-# temporary one), else a folder of this user's under TMPDIR; it is created on
-# first use, once, however many tests start at the same time.
+# The Wine prefix is WINEPREFIX when set: scripts/windows.sh makes a
+# temporary one for its test run and ends its server. Such a prefix is created
+# here if it does not exist yet, once, however many tests start at the same
+# time, and its server is left to whoever set WINEPREFIX. Without WINEPREFIX
+# the program runs in a temporary prefix of its own, removed with its server
+# when the program ends; that costs several seconds per program, so the
+# whole suite is better run through scripts/windows.sh test.
 set -euo pipefail
 
 while IFS= read -r name; do
@@ -32,17 +36,50 @@ export WINEQT_QPA_FONTDIR="${WINEQT_QPA_FONTDIR:-Z:/usr/share/fonts/truetype/lib
 export WINEDEBUG="${WINEDEBUG:--all}"
 # No Mono or Gecko: nothing here needs them, and Wine would offer to fetch them.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
-export WINEPREFIX="${WINEPREFIX:-${TMPDIR:-/tmp}/bandpass-wine-$(id -u)}"
 
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  mkdir -p "$(dirname "$WINEPREFIX")"
-  (
-    flock 9
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
-      DISPLAY= wineboot --init >/dev/null 2>&1 || true
-      wineserver --wait
-    fi
-  ) 9>"$WINEPREFIX.lock"
+# Makes the prefix WINEPREFIX, with wineboot's output in the file $1; a
+# failure names wineboot and shows the end of that output, and says where
+# the whole of it is kept when $2 is "kept".
+make_prefix() {
+  local log=$1 kept=${2:+ (all of it in $1)} status=0
+  DISPLAY= timeout 300 wineboot --init >"$log" 2>&1 || status=$?
+  if ((status)); then
+    echo "wine_run.sh: wineboot --init of the Wine prefix $WINEPREFIX failed with status $status; the end of its output$kept:" >&2
+    tail -n 40 "$log" | sed 's/^/  /' >&2
+    return 1
+  fi
+}
+
+if [ -n "${WINEPREFIX:-}" ]; then
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    mkdir -p "$(dirname "$WINEPREFIX")"
+    (
+      flock 9
+      if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        make_prefix "$WINEPREFIX.wineboot.log" kept
+        timeout 120 wineserver --wait
+      fi
+    ) 9>"$WINEPREFIX.lock"
+  fi
+  exec wine "$@"
 fi
 
-exec wine "$@"
+own=$(mktemp -d "${TMPDIR:-/tmp}/bandpass-wine-run.XXXXXX")
+export WINEPREFIX=$own/wine
+cleanup() {
+  # Ends this prefix's server alone (status 1 when none is left).
+  WINEPREFIX=$own/wine wineserver --kill || :
+  # Debian's Wine keeps the server's socket in a folder of its own under
+  # TMPDIR, named in the prefix, and leaves that folder behind.
+  local server_dir
+  server_dir=$(cat "$own/wine/wineserver" 2>/dev/null || :)
+  if [[ $server_dir == wine-?????? ]]; then rm -rf "${TMPDIR:-/tmp}/$server_dir"; fi
+  rm -rf "$own"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+make_prefix "$own/wineboot.log"
+status=0
+wine "$@" || status=$?
+exit "$status"
