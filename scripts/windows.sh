@@ -153,6 +153,7 @@ build_windows() {
   local launcher=()
   if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
   cmake --preset windows -DBANDPASS_WERROR="$werror" -DCMAKE_PREFIX_PATH="$qt_prefix" \
+    -DBANDPASS_QT_DEBIAN_VERSION="$qt_version_full" \
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake "${launcher[@]}"
   cmake --build build-windows --parallel "$jobs"
   echo "windows: built"
