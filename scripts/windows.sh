@@ -218,6 +218,7 @@ build_windows() {
     fi
   fi
   cmake --preset windows "${fresh[@]}" -DBANDPASS_WERROR="$werror" -DCMAKE_PREFIX_PATH="$qt_prefix" \
+    -DBANDPASS_QT_DEBIAN_VERSION="$qt_version_full" \
     -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$multiarch/cmake" "${launcher[@]}"
   cmake --build build-windows --parallel "$jobs"
   echo "windows: built"

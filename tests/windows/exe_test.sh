@@ -7,11 +7,14 @@
 # bandpass.exe stands alone: every DLL it loads is one of Windows' own (here:
 # one Wine provides in its system folder), so nothing has to be shipped beside
 # it; it carries its icon and project()'s version; and the portable zip holds
-# this exe with the licence and the read-me.
+# this exe with the licence, the read-me and the licences folder: the same
+# files the setup installs (INSTALLED, one path a line, less the uninstaller),
+# each licence text not empty, and the notice naming the Qt version that the
+# exe itself reports.
 #
-#   exe_test.sh BANDPASS.exe ZIP VERSION
+#   exe_test.sh BANDPASS.exe ZIP VERSION INSTALLED
 set -euo pipefail
-exe=$1 zip=$2 version=$3
+exe=$1 zip=$2 version=$3 installed=$4
 fail() { echo "FAIL: $*"; exit 1; }
 
 objdump=x86_64-w64-mingw32-objdump
@@ -47,13 +50,45 @@ PY
 echo "ok: icon and version $version embedded"
 
 folder=bandpass-$version
-listing=$(unzip -Z1 "$zip" | sort)
-expected=$(printf '%s\n' "$folder/" "$folder/COPYING.txt" "$folder/README.txt" "$folder/bandpass.exe" | sort)
-if [ "$listing" != "$expected" ] && [ "$listing" != "$(grep -v '/$' <<<"$expected")" ]; then
-  fail "the zip holds
-$listing"
-fi
+listing=$(unzip -Z1 "$zip" | grep -v '/$' | sort)
+expected=$( (grep -vx 'uninstall.exe' "$installed"; echo README.txt) | sed "s|^|$folder/|" | sort)
+[ "$listing" = "$expected" ] || fail "the zip holds
+$listing
+and should hold
+$expected"
 unzip -p "$zip" "$folder/bandpass.exe" | cmp -s - "$exe" || fail "the zip's bandpass.exe is not the one built"
 unzip -p "$zip" "$folder/COPYING.txt" | grep -q 'GNU GENERAL PUBLIC LICENSE' || fail "the zip's COPYING.txt is not the GPL"
 unzip -p "$zip" "$folder/README.txt" | grep -q "bandpass $version" || fail "the zip's README.txt does not name version $version"
 echo "ok: $(basename "$zip") holds the exe, the licence and the read-me"
+
+# The licences: each there and not empty, each the text it should be.
+while IFS= read -r file; do
+  [[ $file == licences/* ]] || continue
+  [ -n "$(unzip -p "$zip" "$folder/$file" | tr -d '[:space:]')" ] || fail "the zip's $file is empty"
+done <"$installed"
+licence_holds() {
+  local text
+  text=$(unzip -p "$zip" "$folder/licences/$1" | tr -d '\r')
+  grep -q -- "$2" <<<"$text" || fail "the zip's licences/$1 does not hold \"$2\""
+}
+licence_holds GPL-3.0.txt 'GNU GENERAL PUBLIC LICENSE'
+licence_holds GPL-3.0.txt 'Version 3, 29 June 2007'
+licence_holds LGPL-3.0.txt 'GNU LESSER GENERAL PUBLIC LICENSE'
+licence_holds GCC-exception-3.1.txt 'GCC RUNTIME LIBRARY EXCEPTION'
+licence_holds GCC-exception-3.1.txt 'Version 3.1, 31 March 2009'
+licence_holds GCC-exception-3.1.txt 'No Weakening of GCC Copyleft'
+licence_holds mingw-w64.txt 'winpthreads'
+licence_holds Qt-copyright.txt 'src/3rdparty/freetype'
+licence_holds OFL-1.1.txt 'SIL OPEN FONT LICENSE'
+licence_holds OFL-1.1.txt 'Version 1.1 - 26 February 2007'
+# The Qt linked in names its version in the exe ("Qt 6.4.2 (x86_64-...
+# static release build; ...)"); the notice must name that one, with the
+# Debian source package it was built from.
+qt_version=$(grep -m 1 -ao 'Qt [0-9]\+\.[0-9]\+\.[0-9]\+ ([^)]*static' "$exe" | sed -n '1s/^Qt \([^ ]*\) .*/\1/p')
+[ -n "$qt_version" ] || fail "no Qt version found in $exe"
+licence_holds NOTICE.txt "^Qt $qt_version\$"
+licence_holds NOTICE.txt "links Qt $qt_version "
+licence_holds NOTICE.txt "apt-get source qt6-base=$qt_version+"
+licence_holds NOTICE.txt "snapshot.debian.org/package/qt6-base/$qt_version%2B"
+licence_holds NOTICE.txt 'Liberation Sans'
+echo "ok: the zip's licences/ holds $(grep -c '^licences/' "$installed") texts, the notice names Qt $qt_version"

@@ -8,11 +8,17 @@
 # user (the default) and for all users (/AllUsers), it installs silently,
 # the exe and the Start-menu shortcut are there and "Apps & features" lists
 # the version and an uninstaller; the installed program starts and shows its
-# window; the silent uninstall leaves nothing behind. What is checked is what
-# ends up on the disc and in the registry, never the exit status alone (a
-# setup program of the wrong kind installs nothing and still ends with 0).
+# window, with no word from Qt about the DPI awareness that the manifest set;
+# the silent uninstall leaves nothing behind. The install folder holds
+# exactly the files of INSTALLED (one path a line), the licences not empty.
+# All users once more as a standard user would (BANDPASS_SETUP_TEST_AS_USER),
+# so that the setup and the uninstaller start themselves again elevated.
+# What is checked is what ends up on the disc and in the registry, never the
+# exit status alone (a setup program of the wrong kind installs nothing and
+# still ends with 0).
 #
-#   installer_test.sh SETUP.exe VERSION BANDPASS.exe   (the exe it should install)
+#   installer_test.sh SETUP.exe VERSION BANDPASS.exe INSTALLED
+#   (BANDPASS.exe: the exe it should install)
 #
 # Exit status 0 when everything holds, 77 (skipped) without Xvfb, 1 on a
 # failure.
@@ -20,6 +26,7 @@ set -uo pipefail
 setup=$1
 version=$2
 built=$3
+installed=$4
 
 fail() { echo "FAIL: $*"; exit 1; }
 command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
@@ -62,6 +69,10 @@ export WINEPREFIX=$wine_prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 while IFS= read -r name; do
   [[ $name == WINEQT_* ]] && unset "$name"
 done < <(compgen -e)
+# The Qt linked into the exe, as it names itself ("Qt 6.4.2 (... static ...").
+qt_version=$(grep -m 1 -ao 'Qt [0-9]\+\.[0-9]\+\.[0-9]\+ ([^)]*static' "$built" | sed -n '1s/^Qt \([^ ]*\) .*/\1/p')
+[ -n "$qt_version" ] || fail "no Qt version found in $built"
+
 timeout 120 wineboot --init >"$work/wineboot.log" 2>&1 ||
   fail "wineboot --init could not set up the Wine prefix $WINEPREFIX; the end of its output:
 $(tail -n 40 "$work/wineboot.log")"
@@ -88,9 +99,35 @@ check_mode() {
   [ -f "$inst/uninstall.exe" ] || fail "no uninstall.exe in $inst"
   cmp -s "$inst/bandpass.exe" "$built" || fail "the installed bandpass.exe is not the one built"
   echo "ok: installed into $dir"
+  local files
+  files=$(cd "$inst" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+  [ "$files" = "$(LC_ALL=C sort "$installed")" ] || fail "the install folder holds
+$files
+and should hold
+$(cat "$installed")"
+  while IFS= read -r file; do
+    [ -n "$(tr -d '[:space:]' <"$inst/$file")" ] || fail "the installed $file is empty"
+  done < <(grep '^licences/' "$installed")
+  grep -q "^Qt $qt_version"$'\r'"\?\$" "$inst/licences/NOTICE.txt" ||
+    fail "the installed notice does not name Qt $qt_version, the Qt in bandpass.exe"
+  echo "ok: the install folder holds the exe, the uninstaller and the licences, none empty"
   [ "$(reg_value "$key" DisplayVersion)" = "$version" ] || fail "Apps & features: DisplayVersion is not $version"
   [[ "$(reg_value "$key" UninstallString)" == *uninstall.exe* ]] || fail "Apps & features: no UninstallString"
   [[ "$(reg_value "$key" DisplayIcon)" == *bandpass.exe* ]] || fail "Apps & features: no DisplayIcon"
+  [ "$(reg_value "$key" DisplayName)" = bandpass ] || fail "Apps & features: DisplayName is not bandpass"
+  [ "$(reg_value "$key" Publisher)" = "The bandpass developers" ] || fail "Apps & features: no Publisher"
+  [ "$(reg_value "$key" InstallLocation)" = "$dir" ] || fail "Apps & features: no InstallLocation"
+  [[ "$(reg_value "$key" QuietUninstallString)" == *uninstall.exe*/S ]] || fail "Apps & features: no QuietUninstallString"
+  [ "$(reg_value "$key" NoModify)" = 0x1 ] || fail "Apps & features: NoModify is not 1"
+  [ "$(reg_value "$key" NoRepair)" = 0x1 ] || fail "Apps & features: NoRepair is not 1"
+  # EstimatedSize in KB: within 10 % of the folder's size.
+  local size kb
+  size=$(reg_value "$key" EstimatedSize)
+  [[ $size == 0x* ]] || fail "Apps & features: no EstimatedSize"
+  kb=$(find "$inst" -type f -printf '%s\n' | awk '{ s += $1 } END { print int(s / 1024) }')
+  (( size * 10 >= kb * 9 && size * 10 <= kb * 11 )) ||
+    fail "Apps & features: EstimatedSize $((size)) KB, but the folder holds $kb KB"
+  echo "ok: Apps & features: name, publisher, icon, folder, size $((size)) KB, (quiet) uninstaller, no modify or repair"
   echo "ok: Apps & features lists bandpass $version with its uninstaller"
   case $root in
     HKCU) shortcut=$(find "$WINEPREFIX/drive_c/users" -path '*/Start Menu/Programs/bandpass.lnk' -print -quit) ;;
@@ -103,7 +140,7 @@ check_mode() {
   # The installed program starts and shows its window.
   local start pid id=
   start=$(date +%s%N)
-  (cd "$inst" && exec wine bandpass.exe) >"$work/app.log" 2>&1 &
+  (cd "$inst" && WINEQT_FORCE_STDERR_LOGGING=1 exec wine bandpass.exe) >"$work/app.log" 2>&1 &
   pid=$!
   for _ in $(seq 600); do
     kill -0 "$pid" 2>/dev/null || fail "the installed program ended by itself: $(cat "$work/app.log")"
@@ -115,6 +152,19 @@ check_mode() {
   done
   [ -n "$id" ] || fail "the installed program showed no window within 30 s"
   echo "ok: the installed program shows its window after $((($(date +%s%N) - start) / 1000000)) ms"
+  # Qt 6.4 asks for PerMonitorV2 itself; the manifest has set it already,
+  # which Windows answers with ERROR_ACCESS_DENIED and Qt takes silently.
+  # Wine 8 knows no PerMonitorV2 context: it refuses Qt's request as an
+  # invalid parameter (0x57) with or without a manifest, Qt falls back to
+  # PerMonitor and calls EnableNonClientDpiScaling, which Wine has not
+  # implemented. Those two lines are Wine's; any other word about the DPI
+  # awareness fails.
+  if grep -i 'dpi' "$work/app.log" |
+    grep -v -e 'PER_MONITOR_AWARE_V2) failed: COM error 0x57 ' \
+      -e 'EnableNonClientDpiScaling() failed for HWND .*(Call not implemented.)'; then
+    fail "Qt complained about the DPI awareness"
+  fi
+  echo "ok: no warning about the DPI awareness"
   timeout 10 xdotool windowclose "$id" 2>/dev/null
   for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
   kill "$pid" 2>/dev/null
@@ -136,4 +186,6 @@ check_mode() {
 
 check_mode "" HKCU
 check_mode /AllUsers HKLM
+echo "-- as a standard user: the setup and the uninstaller elevate themselves"
+BANDPASS_SETUP_TEST_AS_USER=1 check_mode /AllUsers HKLM
 echo "ok: setup program"
