@@ -36,7 +36,8 @@ jobs=$(nproc)
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
 cache=${BANDPASS_QT_WASM_CACHE:-$(bandpass_cache_dir bandpass-qt-wasm)}
-multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+# Set once the packages are there (dpkg-architecture is in dpkg-dev).
+multiarch=
 
 # Temporary folders and servers of this run, removed however it ends.
 cleanup_paths=()
@@ -256,6 +257,7 @@ case "$what" in
   test) test_web ;;
   *)
     install_packages
+    multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
     make_emsdk
     build_qt
     if [ "$what" = qt ]; then exit 0; fi
