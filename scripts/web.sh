@@ -33,6 +33,10 @@ case "$what" in qt|build|test|all|serve) ;; *) echo "usage: $0 [qt|build|test|al
 # shellcheck source=lib/qt_source.sh
 source scripts/lib/qt_source.sh
 jobs=$(nproc)
+# Under CI warnings are errors, in build-web/ and in build/ (as the other
+# scripts have it, so build/ is not rebuilt for nothing).
+werror=OFF
+if [ -n "${CI:-}" ]; then werror=ON; fi
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
 cache=${BANDPASS_QT_WASM_CACHE:-$(bandpass_cache_dir bandpass-qt-wasm)}
@@ -198,8 +202,8 @@ build_benchmark() {
 # the Linux program's (build/ of the release preset, configured with its
 # tests whatever configured it before).
 build_host_checker() {
-  cmake --preset release -DBUILD_TESTING=ON >/dev/null
-  cmake --build build --target e2e_checker
+  cmake --preset release -DBANDPASS_WERROR="$werror" >/dev/null
+  cmake --build build --target e2e_checker --parallel "$jobs"
 }
 
 # puppeteer-core, at the version package-lock.json pins, for the page's
@@ -218,8 +222,6 @@ install_driver() {
 }
 
 build_web() {
-  local werror=OFF
-  if [ -n "${CI:-}" ]; then werror=ON; fi
   cmake --preset web -DBANDPASS_WERROR="$werror" \
     -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$EMSDK/upstream/emscripten/cmake/Modules/Platform/Emscripten.cmake" \
