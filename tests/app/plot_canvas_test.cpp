@@ -15,10 +15,13 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QExposeEvent>
 #include <QPaintEvent>
 #include <QPalette>
 #include <QRectF>
+#include <QRegion>
 #include <QTest>
+#include <QWindow>
 
 #include <chrono>
 #include <functional>
@@ -123,6 +126,23 @@ TEST_F(WindowRepaintTest, AStateChangeWithoutAnExposeDrawsTheGridToo) {
   QCoreApplication::sendEvent(form_.get(), &change);
   PaintNow();
   EXPECT_EQ(StillBlue(onTheGrid_), 0u) << "of the curve's pixels on the grid, these are still blue";
+  EXPECT_EQ(StillBlue(offTheGrid_), offTheGrid_.size());
+}
+
+// An expose of the shown window: on the desktop the window was uncovered and
+// gets its grid; in a browser, where Qt sends one with every mouse press and
+// nothing covers the window, it changes nothing.
+TEST_F(WindowRepaintTest, AnExposeDrawsTheGridOnlyOnTheDesktop) {
+  QWindow* window = form_->windowHandle();
+  ASSERT_NE(window, nullptr);
+  QExposeEvent expose(QRegion(QRect(QPoint(0, 0), window->size())));
+  QCoreApplication::sendEvent(window, &expose);
+  PaintNow();
+#ifdef Q_OS_WASM
+  EXPECT_EQ(StillBlue(onTheGrid_), onTheGrid_.size()) << "of the curve's pixels on the grid, these are still blue";
+#else
+  EXPECT_EQ(StillBlue(onTheGrid_), 0u) << "of the curve's pixels on the grid, these are still blue";
+#endif
   EXPECT_EQ(StillBlue(offTheGrid_), offTheGrid_.size());
 }
 
