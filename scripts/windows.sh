@@ -11,8 +11,8 @@
 #      repository (kept and reused while its version matches);
 #   3. cross-builds bandpass.exe (one file, no DLLs), the test programs, the
 #      setup program and the portable zip in build-windows/;
-#   4. runs the test programs, the end-to-end test and the installer test
-#      under Wine.
+#   4. runs the test programs, the end-to-end tests (at 100 %, at 200 % and
+#      without fonts) and the installer test under Wine.
 #
 # Usage: bash scripts/windows.sh [qt|build|test|all]   (default: all)
 #   qt     steps 1 and 2 only

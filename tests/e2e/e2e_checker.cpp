@@ -21,6 +21,8 @@
 //   e2e_checker check SHOT ORIGIN_X ORIGIN_Y [--ratio R] [--separator S]
 //                     [--plot HISTORY] [--label LEFT TOP POINTS TEXT]...
 //                     [--design-labels DESIGN]
+//                     [--control LEFT TOP WIDTH HEIGHT]...
+//                     [--picture LEFT TOP WIDTH HEIGHT]
 //       SHOT is a screenshot of the whole screen (any format QImage reads),
 //       ORIGIN the client area's top-left on the screen, in the
 //       screenshot's pixels. With --ratio, which must come first, the
@@ -39,6 +41,20 @@
 // the four component labels with the values the core designs, written with a
 // full stop as the window writes them under a C locale.
 //
+// --control expects a framed control (a button or a field) placed at LEFT,
+// TOP twips with that size, scaled by the ratio: the outermost ring of its
+// box differs from the window background everywhere, and the ring just
+// outside it is background. --picture expects the schematic in its box: black
+// and white only, its ink spanning most of the box, and at a ratio above 1
+// drawn at the ratio: a picture drawn for one device pixel a logical pixel
+// and doubled up leaves every aligned R x R block of one colour, while one
+// drawn at the ratio has its curves and glyphs cut finer.
+//
+//   e2e_checker fonts FAMILY
+//       Prints the family the window's label font ("MS Sans Serif", bold) and
+//       the default font resolve to, then every family the font database
+//       knows; fails unless both resolve to FAMILY.
+//
 //   e2e_checker contrast SHOT ORIGIN_X ORIGIN_Y [--plot HISTORY]
 //                        [--label LEFT TOP POINTS TEXT]...
 //       Measures on the screenshot the contrast ratio, as WCAG 2 defines it,
@@ -52,10 +68,14 @@
 // reasons on stderr), 2 for bad arguments or an unreadable screenshot.
 
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPoint>
+#include <QRect>
 #include <QScreen>
 #include <QString>
 #include <QStringList>
@@ -94,6 +114,11 @@ struct Options {
     QString text;
   };
   std::vector<Label> labels;
+  struct Box {
+    double left, top, width, height;
+  };
+  std::vector<Box> controls;
+  std::optional<Box> picture;
 };
 
 QString Rgb(QRgb c) { return QStringLiteral("RGB(%1,%2,%3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c)); }
@@ -396,6 +421,113 @@ bool CheckLabel(const QImage& shot, const Options& options, const Options::Label
   return true;
 }
 
+// A control's or the picture's box in the screenshot's pixels.
+QRect DeviceBox(const Options& options, const Options::Box& box) {
+  const double pixelsPerTwip = PixelsPerTwip();
+  const int ratio = options.ratio;
+  return QRect(options.originX + (Pixels(box.left, pixelsPerTwip) * ratio),
+               options.originY + (Pixels(box.top, pixelsPerTwip) * ratio), Pixels(box.width, pixelsPerTwip) * ratio,
+               Pixels(box.height, pixelsPerTwip) * ratio);
+}
+
+// The pixels of the ring `r` is the outline of, in order round it.
+std::vector<QPoint> Ring(const QRect& r) {
+  std::vector<QPoint> ring;
+  for (int x = r.left(); x <= r.right(); ++x) {
+    ring.emplace_back(x, r.top());
+    ring.emplace_back(x, r.bottom());
+  }
+  for (int y = r.top() + 1; y < r.bottom(); ++y) {
+    ring.emplace_back(r.left(), y);
+    ring.emplace_back(r.right(), y);
+  }
+  return ring;
+}
+
+bool CheckControl(const QImage& shot, const Options& options, const Options::Box& control, QRgb background) {
+  const QRect box = DeviceBox(options, control);
+  const QRect outside = box.adjusted(-1, -1, 1, 1);
+  if (box.width() < 3 || box.height() < 3 || !shot.rect().contains(outside)) {
+    Fail(QStringLiteral("the control at (%1, %2) twips does not fit the screenshot").arg(control.left).arg(control.top));
+    return false;
+  }
+  const QRgb opaque = background | 0xFF000000u;
+  for (const QPoint& p : Ring(box)) {
+    if ((shot.pixel(p) | 0xFF000000u) != opaque) continue;
+    Fail(QStringLiteral("the control at (%1, %2) twips is not framed at %3 x %4 pixels at (%5, %6): "
+                        "its edge pixel (%7, %8) is background")
+             .arg(control.left).arg(control.top).arg(box.width()).arg(box.height())
+             .arg(box.left()).arg(box.top()).arg(p.x()).arg(p.y()));
+    return false;
+  }
+  for (const QPoint& p : Ring(outside)) {
+    const QRgb found = shot.pixel(p) | 0xFF000000u;
+    if (found == opaque) continue;
+    Fail(QStringLiteral("the control at (%1, %2) twips reaches beyond %3 x %4 pixels at (%5, %6): "
+                        "pixel (%7, %8) just outside is %9, not the background %10")
+             .arg(control.left).arg(control.top).arg(box.width()).arg(box.height())
+             .arg(box.left()).arg(box.top()).arg(p.x()).arg(p.y()).arg(Rgb(found)).arg(Rgb(background)));
+    return false;
+  }
+  return true;
+}
+
+// At least this many aligned R x R blocks of the picture hold both colours
+// when it is drawn at a ratio R above 1: about 750 at ratio 2 (the circles,
+// the glyphs' curves and the legend's uneven stretch), none when a picture
+// of ratio 1 is doubled.
+constexpr int kMinimumFineBlocks = 300;
+
+bool CheckPicture(const QImage& shot, const Options& options) {
+  const QRect box = DeviceBox(options, *options.picture);
+  if (box.isEmpty() || !shot.rect().contains(box)) {
+    Fail(QStringLiteral("the picture does not fit the screenshot"));
+    return false;
+  }
+  constexpr QRgb kBlack = 0xFF000000u;
+  constexpr QRgb kWhite = 0xFFFFFFFFu;
+  QRect ink;
+  for (int y = box.top(); y <= box.bottom(); ++y) {
+    for (int x = box.left(); x <= box.right(); ++x) {
+      const QRgb found = shot.pixel(x, y) | 0xFF000000u;
+      if (found == kBlack) {
+        ink |= QRect(x, y, 1, 1);
+      } else if (found != kWhite) {
+        Fail(QStringLiteral("picture pixel (%1, %2) is %3, neither black nor white").arg(x).arg(y).arg(Rgb(found)));
+        return false;
+      }
+    }
+  }
+  // The ladder runs from the source's terminals on the left to the legend on
+  // the right, and from the top rail to the bottom one.
+  if (ink.width() * 10 < box.width() * 8 || ink.height() * 10 < box.height() * 8) {
+    Fail(QStringLiteral("the picture's ink covers %1 x %2 pixels of its %3 x %4 box")
+             .arg(ink.width()).arg(ink.height()).arg(box.width()).arg(box.height()));
+    return false;
+  }
+  const int ratio = options.ratio;
+  if (ratio == 1) return true;
+  int fine = 0;
+  for (int y = box.top(); y + ratio - 1 <= box.bottom(); y += ratio) {
+    for (int x = box.left(); x + ratio - 1 <= box.right(); x += ratio) {
+      const QRgb first = shot.pixel(x, y);
+      bool mixed = false;
+      for (int dy = 0; dy < ratio && !mixed; ++dy) {
+        for (int dx = 0; dx < ratio && !mixed; ++dx) mixed = shot.pixel(x + dx, y + dy) != first;
+      }
+      if (mixed) ++fine;
+    }
+  }
+  std::printf("picture: %d of its aligned %d x %d blocks hold both colours\n", fine, ratio, ratio);
+  if (fine < kMinimumFineBlocks) {
+    Fail(QStringLiteral("the picture is not drawn at %1 device pixels a pixel: only %2 aligned blocks hold both "
+                        "colours, fewer than %3")
+             .arg(ratio).arg(fine).arg(kMinimumFineBlocks));
+    return false;
+  }
+  return true;
+}
+
 std::optional<Options> ParseCheck(const QStringList& args);
 
 using bandpass::testing::ContrastRatio;  // WCAG 2, shared with the window tests
@@ -594,6 +726,17 @@ std::optional<Options> ParseCheck(const QStringList& args) {
       if (!ok[0] || !ok[1] || !ok[2]) return std::nullopt;
       options.labels.push_back(label);
       i += 4;
+    } else if ((flag == QLatin1String("--control") || flag == QLatin1String("--picture")) && left >= 4) {
+      bool ok[4] = {};
+      const Options::Box box{args[i + 1].toDouble(&ok[0]), args[i + 2].toDouble(&ok[1]),
+                             args[i + 3].toDouble(&ok[2]), args[i + 4].toDouble(&ok[3])};
+      if (!ok[0] || !ok[1] || !ok[2] || !ok[3]) return std::nullopt;
+      if (flag == QLatin1String("--control")) {
+        options.controls.push_back(box);
+      } else {
+        options.picture = box;
+      }
+      i += 4;
     } else if (flag == QLatin1String("--design-labels") && left >= 1) {
       const auto design = ParseDesign(args[++i], bandpass::PlotButton::Amplitude);
       if (!design) return std::nullopt;
@@ -624,6 +767,28 @@ int Check(const QStringList& args) {
   if (options->history) ok = CheckPlot(shot, *options, background) && ok;
   int index = 0;
   for (const auto& label : options->labels) ok = CheckLabel(shot, *options, label, background, index++) && ok;
+  for (const auto& control : options->controls) ok = CheckControl(shot, *options, control, background) && ok;
+  if (options->picture) ok = CheckPicture(shot, *options) && ok;
+  return ok ? 0 : 1;
+}
+
+// The families the window's two kinds of caption resolve to, as the label
+// checks render them.
+int Fonts(const QStringList& args) {
+  if (args.size() != 1) return 2;
+  QFont label(QStringLiteral("MS Sans Serif"));
+  label.setPointSizeF(8.25);
+  label.setWeight(QFont::Bold);
+  const QString labelFamily = QFontInfo(label).family();
+  const QString defaultFamily = QFontInfo(QFont()).family();
+  std::printf("label font: %s\ndefault font: %s\n", qPrintable(labelFamily), qPrintable(defaultFamily));
+  for (const QString& family : QFontDatabase::families()) std::printf("family: %s\n", qPrintable(family));
+  bool ok = true;
+  for (const QString& found : {labelFamily, defaultFamily}) {
+    if (found == args[0]) continue;
+    Fail(QStringLiteral("a caption's font resolves to \"%1\", not \"%2\"").arg(found, args[0]));
+    ok = false;
+  }
   return ok ? 0 : 1;
 }
 
@@ -642,6 +807,7 @@ int main(int argc, char* argv[]) {
   if (command == QLatin1String("check")) status = Check(args);
   if (command == QLatin1String("contrast")) status = Contrast(args);
   if (command == QLatin1String("reach")) status = Reach(args);
+  if (command == QLatin1String("fonts")) status = Fonts(args);
   if (status == 2) Fail(QStringLiteral("bad arguments; see the comment at the top of e2e_checker.cpp"));
   return status;
 }

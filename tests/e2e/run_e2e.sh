@@ -18,6 +18,23 @@
 # program must draw the very plot the Linux program draws, pixel for pixel.
 # PROBE, the Windows wm_null_probe.exe, watches its long click.
 #
+# Two variables give the Windows program's test other conditions; either
+# runs the steps up to "Fase " only, with the checks below, and then closes
+# the window:
+#   BANDPASS_E2E_RATIO=2    the Wine prefix's screen at 192 dots per inch
+#       (LogPixels), on a screen of 2560x2048: the window, its controls and
+#       the schematic at twice the size and resolution, the plot the Linux
+#       program's at a device pixel ratio of 2, pixel for pixel (the plot and
+#       labels compared with e2e_checker check --ratio 2, the controls'
+#       frames with --control, the schematic with --picture).
+#   BANDPASS_E2E_FONTS=none no fonts for Wine to find: the prefix holds none
+#       of Windows' fonts, and Wine sees none of the host's (an empty
+#       fontconfig configuration). The captions must then show in the face
+#       the program carries: e2e_checker.exe, which sets up its fonts as the
+#       program does, must find the label font and the default font resolving
+#       to Liberation Sans and no host family, and render the captions the
+#       program shows, pixel for pixel.
+#
 # Exit status 0 when everything holds, 77 (skipped) when there is no Xvfb to
 # start, 1 on any failure; then the screenshot in question and the program's
 # output are left in ARTIFACT_DIR.
@@ -34,6 +51,19 @@ if $wine && [ -z "$probe" ]; then
   echo "FAIL: the Windows program's test needs PROBE, wm_null_probe.exe"
   exit 1
 fi
+ratio=${BANDPASS_E2E_RATIO:-1}
+fonts=${BANDPASS_E2E_FONTS:-}
+case $ratio in 1|2) ;; *) echo "FAIL: BANDPASS_E2E_RATIO must be 1 or 2, not $ratio"; exit 1 ;; esac
+case $fonts in ''|none) ;; *) echo "FAIL: BANDPASS_E2E_FONTS must be empty or none, not $fonts"; exit 1 ;; esac
+# The steps up to "Fase " alone, under the other conditions.
+short=false
+if ((ratio != 1)) || [ -n "$fonts" ]; then
+  $wine || { echo "FAIL: BANDPASS_E2E_RATIO and BANDPASS_E2E_FONTS are for the Windows program"; exit 1; }
+  short=true
+fi
+# Twice the screen at twice the density, so the whole window fits.
+screen=1280x1024x24
+((ratio == 2)) && screen=2560x2048x24
 
 # The worked example, and a second design with another list text and a step
 # the phase click must not use.
@@ -46,6 +76,7 @@ if ! command -v Xvfb >/dev/null; then
 fi
 tools=(openbox xdotool xwininfo xprop import convert timeout)
 if $wine; then tools+=(wine wineboot wineserver); fi
+if [ -n "$fonts" ]; then tools+=(fc-list); fi
 for tool in "${tools[@]}"; do
   if ! command -v "$tool" >/dev/null; then
     echo "FAIL: $tool is missing (scripts/setup.sh installs it)"
@@ -135,7 +166,7 @@ $(cat "$work/app.log")"
 # Xvfb picks a free display number itself and writes it to the descriptor, so
 # concurrent runs never collide. Without -noreset it resets whenever its last
 # client leaves, and a client connecting just then is turned away.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 until=$(deadline_in 10)
 while ! grep -q '[0-9]' "$work/display" 2>/dev/null || ! timeout 5 xprop -display ":$(tr -dc '0-9' <"$work/display")" -root >/dev/null 2>&1; do
@@ -163,10 +194,35 @@ if $wine; then
   while IFS= read -r name; do
     [[ $name == WINEQT_* ]] && unset "$name"
   done < <(compgen -e)
-  if ! timeout 120 wineboot --init >"$work/wineboot.log" 2>&1; then
-    mkdir -p "$artifacts" && cp "$work/wineboot.log" "$artifacts/"
-    fail "wineboot --init could not set up the Wine prefix $WINEPREFIX (log kept in $artifacts/wineboot.log); its end:
-$(tail -n 40 "$work/wineboot.log")"
+  # No fonts: a configuration without folders leaves fontconfig, through
+  # which Wine finds the host's fonts, with none. Set before the prefix is
+  # made, as Wine keeps a cache of the fonts it found in the registry. Only
+  # Wine runs with it; the host's programs (openbox, the plot checker) keep
+  # the host's fonts.
+  if [ -n "$fonts" ]; then
+    printf '<?xml version="1.0"?>\n<fontconfig>\n  <cachedir>%s</cachedir>\n</fontconfig>\n' \
+      "$work/fontconfig-cache" >"$work/fonts.conf"
+    export FONTCONFIG_FILE=$work/fonts.conf
+  fi
+  # Runs a Wine helper with its output in the file $1; on failure keeps the
+  # log and fails, naming the helper and showing the end of its log.
+  wine_helper() {
+    local log=$1 status=0
+    shift
+    timeout 120 "$@" >"$log" 2>&1 || status=$?
+    ((status == 0)) && return 0
+    mkdir -p "$artifacts" && cp "$log" "$artifacts/"
+    fail "$* failed with status $status in the Wine prefix $WINEPREFIX (log kept in $artifacts/$(basename "$log")); its end:
+$(tail -n 40 "$log")"
+  }
+  wine_helper "$work/wineboot.log" wineboot --init
+  # The screen at 192 dots per inch, 200 %, as Windows' display settings set
+  # it for the user. Wine 8 reads LogPixels under HKCU\Control Panel\Desktop
+  # (where winecfg writes it), which takes precedence over the machine's
+  # value under HKLM\System\CurrentControlSet\Hardware Profiles\Current\
+  # Software\Fonts; either alone gives 200 %.
+  if ((ratio == 2)); then
+    wine_helper "$work/logpixels.log" wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f
   fi
   timeout 60 wineserver --wait ||
     fail "the Wine server that wineboot started was still running after 60 s"
@@ -174,7 +230,7 @@ fi
 # Under the sanitizers, leaks inside system libraries are not the program's.
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp"
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
+env -u FONTCONFIG_FILE openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm_pid=$!
 # openbox is managing once it has published its work area.
 until=$(deadline_in 10)
@@ -311,26 +367,34 @@ check_shot() {
     timeout 10 "$checker" check "$shot" "$client_x" "$client_y" "$@"
     return
   fi
+  local scale=()
+  ((ratio == 1)) || scale=(--ratio "$ratio")
+  # The frames and the schematic go to the Linux checker with the plot: they
+  # are the same on both platforms and hold no text of a font.
   local plot=() labels=()
   while (($#)); do
     case $1 in
-      --plot) plot=("$1" "$2"); shift 2 ;;
+      --plot) plot+=("$1" "$2"); shift 2 ;;
+      --control|--picture) plot+=("$1" "$2" "$3" "$4" "$5"); shift 5 ;;
       --label) labels+=("$1" "$2" "$3" "$4" "$5"); shift 5 ;;
       *) labels+=("$1" "$2"); shift 2 ;;
     esac
   done
-  timeout 10 "$plot_checker" check "$shot" "$client_x" "$client_y" "${plot[@]}" || return 1
+  timeout 10 env -u FONTCONFIG_FILE "$plot_checker" check "$shot" "$client_x" "$client_y" "${scale[@]}" "${plot[@]}" ||
+    return 1
   ((${#labels[@]})) || return 0
   # Wine's drive Z: is the Unix root.
-  timeout 30 wine "$checker" check "Z:${shot//\//\\}" "$client_x" "$client_y" "${labels[@]}"
+  timeout 30 wine "$checker" check "Z:${shot//\//\\}" "$client_x" "$client_y" "${scale[@]}" "${labels[@]}"
 }
 
 # Clicks at a control's centre, from its place in twips.
 click() {
   app_alive
   local xy px py
-  xy=$("$plot_checker" centre "$@") || fail "e2e_checker centre $*"
+  xy=$(env -u FONTCONFIG_FILE "$plot_checker" centre "$@") || fail "e2e_checker centre $*"
   read -r px py <<<"$xy"
+  # The centre in logical pixels, the screen in device pixels.
+  px=$((px * ratio)) py=$((py * ratio))
   timeout 10 xdotool mousemove --sync $((client_x + px)) $((client_y + py)) click 1 ||
     fail "xdotool could not click at ($((client_x + px)), $((client_y + py)))"
 }
@@ -363,8 +427,31 @@ mapfile -t captions < <(labels "L 1 (HY)" "C 1(F)" "L2 (Hy)" "C2(F)")
 mapfile -t worked < <(labels 0.0159235668789809 7.96178343949045E-07 0.00398089171974522 3.18471337579618E-06)
 fmax_echo=(--label 8880 6720 0 5000)  # Label16, in the window's default font
 
+# Without fonts, the checker that renders the captions must find the face
+# the program carries, and nothing of the host's.
+if [ -n "$fonts" ]; then
+  timeout 60 wine "$checker" fonts "Liberation Sans" >"$work/fonts.log" 2>&1 ||
+    fail "the captions' fonts do not resolve to the face the program carries:
+$(cat "$work/fonts.log")"
+  sed 's/^/  /' "$work/fonts.log"
+  # Every family the host's fontconfig knows, but the carried one.
+  while IFS= read -r family; do
+    [ "$family" = "Liberation Sans" ] && continue
+    grep -qxF "family: $family" "$work/fonts.log" && fail "Wine sees the host's font family \"$family\""
+  done < <(env -u FONTCONFIG_FILE fc-list : family | tr ',' '\n' | sort -u)
+  echo "ok: the captions' fonts resolve to Liberation Sans, and Wine sees none of the host's fonts"
+fi
+
+# At 200 %, the first screen holds the frames of the buttons and of the
+# fields (but Text3's, whose corner the Fmax caption covers) and the schematic.
+layout=()
+((ratio == 1)) || layout=(--control 13200 5520 1575 615 --control 13200 6720 1575 615 --control 13320 8040 1575 615
+  --control 11400 1440 975 375 --control 13080 1440 975 375 --control 13080 2040 975 375
+  --control 12840 4440 975 375 --picture 240 7560 8820 2490)
+
 # On display: the grid alone and the labels' captions.
-expect shown --plot grid "${captions[@]}"
+expect shown --plot grid "${captions[@]}" "${layout[@]}"
+((ratio == 1)) || sed -n 's/^picture: /  the schematic: /p' "$work/check.log"
 
 enter 1000 11400 1440 975 375  # Text1, f1
 enter 2000 13080 1440 975 375  # Text5, f2
@@ -377,6 +464,12 @@ expect amplitude --plot "grid,amplitude:$butterworth" "${worked[@]}" "${fmax_ech
 
 click 13200 6720 1575 615  # Command2, "Fase "
 expect phase --plot "grid,amplitude:$butterworth,phase:$butterworth" "${worked[@]}" "${fmax_echo[@]}"
+
+# Under the other conditions, the steps above are the test.
+if $short; then
+  close_window
+  exit 0
+fi
 
 # A second design: the list's text typed over (Chebyschev halves R), a step
 # of 2.
