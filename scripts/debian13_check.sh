@@ -21,7 +21,9 @@
 # mirror in this machine's apt sources); FUZZ_SECONDS (default 10) is the
 # fuzzing time per target, 0 skips fuzzing; FULL_CI=1 runs every stage of
 # .ci/run instead, the sanitizer build included, with its minute of fuzzing
-# unless FUZZ_SECONDS says otherwise.
+# unless FUZZ_SECONDS says otherwise; STAGES="web windows ..." runs the named
+# stages of .ci/run alone (the browser and Windows builds, say, whose first
+# run builds a Qt of Debian 13's version).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 repo="$(cd "${1:-$here}" && pwd)"
@@ -29,7 +31,10 @@ root="${2:-/var/tmp/bandpass-trixie}"
 fail() { echo "debian13_check: $*" >&2; exit 1; }
 
 # The stages of .ci/run to run inside.
-if [ -n "${FULL_CI:-}" ]; then
+fuzz_seconds="${FUZZ_SECONDS:-10}"
+if [ -n "${STAGES:-}" ]; then
+  read -r -a stages <<<"$STAGES"
+elif [ -n "${FULL_CI:-}" ]; then
   stages=()  # every stage
   fuzz_seconds="${FUZZ_SECONDS:-60}"
   [ "$fuzz_seconds" -gt 0 ] || fail "FULL_CI=1 fuzzes: FUZZ_SECONDS must be above 0"
