@@ -112,6 +112,8 @@ qt_source_patches='offscreen plugin for wasm'
 qt_prefix=
 
 build_qt() {
+  # On a fresh machine Qt arrived only with install_packages.
+  qt_read_version
   if [ -z "$qt_version_full" ]; then
     echo "web: qt6-base-dev is not installed" >&2
     exit 1

@@ -129,6 +129,8 @@ qt_configure_options=(
 )
 
 build_qt() {
+  # On a fresh machine Qt arrived only with install_packages.
+  qt_read_version
   if [ -z "$qt_version_full" ]; then
     echo "windows: qt6-base-dev is not installed" >&2
     exit 1

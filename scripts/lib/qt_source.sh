@@ -10,6 +10,7 @@
 #
 # Sourced, not run. Defines:
 #   bandpass_cache_dir NAME        prints the cache folder for NAME
+#   qt_read_version                sets qt_version_full from qt6-base-dev
 #   qt_source_unpack INTO          unpacks Qt's patched source into INTO/src
 #   debian_source_unpack PACKAGE VERSION INTO
 #                                  the same for any source package
@@ -22,7 +23,12 @@ bandpass_cache_dir() {
   fi
 }
 
-qt_version_full=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || true)
+# The Debian version of the machine's Qt, "" while qt6-base-dev is missing;
+# read again once the packages are installed.
+qt_read_version() {
+  qt_version_full=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || true)
+}
+qt_read_version
 qt_source_cache=${BANDPASS_QT_SOURCE_CACHE:-$(bandpass_cache_dir bandpass-qt-source)}
 
 # A private apt configuration that knows the deb-src twins of the machine's
