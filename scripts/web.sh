@@ -98,7 +98,10 @@ make_emsdk() {
 # Core, Gui, Widgets and Test, with Qt's own copies of the libraries they
 # use, and nothing the program does not use. The offscreen platform plugin
 # is built too (Qt leaves it out for WebAssembly): the window tests run
-# under node, where there is no page to draw on.
+# under node, where there is no page to draw on. From Qt 6.5 on, that plugin
+# also needs the Unix event dispatcher back (Qt 6.4 still builds it for
+# WebAssembly): the browser's own dispatcher fires timers only when the page
+# returns to the browser, and the tests wait for the window in loops.
 qt_configure_options=(
   -platform wasm-emscripten -static -release
   -nomake examples -nomake tests
@@ -108,7 +111,7 @@ qt_configure_options=(
   -no-gif -no-ico -no-libjpeg
   -qt-zlib -qt-pcre -qt-libpng -qt-freetype -qt-harfbuzz -qt-doubleconversion
 )
-qt_source_patches='offscreen plugin for wasm'
+qt_source_patches=
 qt_prefix=
 
 build_qt() {
@@ -119,6 +122,10 @@ build_qt() {
     exit 1
   fi
   qt_prefix=$cache/$qt_version_full
+  qt_source_patches='offscreen plugin for wasm'
+  if dpkg --compare-versions "$qt_version_full" ge 6.5~; then
+    qt_source_patches+=', Unix event dispatcher for wasm'
+  fi
   local stamp
   stamp=$(printf '%s\n' "${qt_configure_options[@]}" "$qt_source_patches" "$(emcc --version | head -1)")
   if [ -f "$qt_prefix/.complete" ] && [ "$(cat "$qt_prefix/.complete")" = "$stamp" ]; then
@@ -141,6 +148,17 @@ build_qt() {
       "$work/src/src/plugins/platforms/CMakeLists.txt"
     grep -q '^if(QT_FEATURE_freetype AND NOT ANDROID)$' "$work/src/src/plugins/platforms/CMakeLists.txt" ||
       { echo "web: could not enable the offscreen plugin in Qt's source" >&2; exit 1; }
+    if [[ $qt_source_patches == *'event dispatcher'* ]]; then
+      local lib
+      local lib line
+      for lib in corelib/Core gui/Gui; do
+        # The one block of each library that holds the dispatcher.
+        line="qt_internal_extend_target(${lib#*/} CONDITION UNIX"
+        grep -qx "$line AND NOT WASM" "$work/src/src/${lib%/*}/CMakeLists.txt" ||
+          { echo "web: could not enable the Unix event dispatcher in Qt's source" >&2; exit 1; }
+        sed -i "s/^$line AND NOT WASM\$/$line/" "$work/src/src/${lib%/*}/CMakeLists.txt"
+      done
+    fi
     mkdir -p "$work/build"
     (
       cd "$work/build"
