@@ -6,7 +6,9 @@
 // served on the loopback, it must show its first frame, take the worked
 // example typed into its fields, and after "Ampiezza" and "Fase " show the
 // very plot the Linux program shows, pixel for pixel, and the component
-// values the core designs. The console must stay free of errors.
+// values the core designs. The console must stay free of errors. In the
+// chromium and firefox runs, the page must also stay alive during a long
+// click: a script on the page keeps running while the plot is still drawn.
 //
 //   node page_test.cjs --page DIR --run RUN --plot-checker E2E_CHECKER
 //        --label-checker E2E_CHECKER_JS --artifacts DIR
@@ -44,11 +46,11 @@ function parseArguments(argv) {
 }
 
 const runs = {
-  chromium: { browser: 'chromium', ratio: 1, language: 'en-US', touch: false },
+  chromium: { browser: 'chromium', ratio: 1, language: 'en-US', touch: false, longClick: true },
   'chromium-italian': { browser: 'chromium', ratio: 1, language: 'it-IT', touch: false },
   'chromium-ratio-2': { browser: 'chromium', ratio: 2, language: 'en-US', touch: false },
   'chromium-touch': { browser: 'chromium', ratio: 1, language: 'en-US', touch: true },
-  firefox: { browser: 'firefox', ratio: 1, language: 'en-US', touch: false },
+  firefox: { browser: 'firefox', ratio: 1, language: 'en-US', touch: false, longClick: true },
 };
 const executables = { chromium: '/usr/bin/chromium', firefox: '/usr/bin/firefox-esr' };
 
@@ -63,6 +65,11 @@ const fields = [
 ];
 const ampiezza = [13200, 5520, 1575, 615]; // Command1
 const fase = [13200, 6720, 1575, 615]; // Command2
+const reset = [13320, 8040, 1575, 615]; // Command3
+// A long click: 1e8 points, seconds of work even for a fast machine.
+const longSweep = { fMax: '10000', step: '0.0001' };
+// During it, the page's own scripts must never wait this long for a turn.
+const longestPause = 1000;
 const labelPlaces = [
   [11880, 2640],
   [11880, 3435],
@@ -203,13 +210,7 @@ async function drive(browser, run, address, options) {
   const checker = new Checker(options, run.ratio, page, separator);
   await checker.expect('shown', 'grid', captions.flatMap((text, i) => label(i, text)));
 
-  for (const [text, place] of fields) {
-    await press(page, run, checker.centre(place));
-    await page.keyboard.down('Control');
-    await page.keyboard.press('KeyA');
-    await page.keyboard.up('Control');
-    await page.keyboard.type(text, { delay: 10 });
-  }
+  for (const [text, place] of fields) await type(page, run, checker.centre(place), text);
   const fmaxEcho = ['--label', '8880', '6720', '0', '5000'];
   await press(page, run, checker.centre(ampiezza));
   await checker.expect('amplitude', `grid,amplitude:${workedExample}`, [
@@ -224,9 +225,70 @@ async function drive(browser, run, address, options) {
     ...fmaxEcho,
   ]);
 
+  if (run.longClick) await longClick(page, run, checker);
+
   check(consoleErrors.length === 0, `the console shows errors:\n  ${consoleErrors.join('\n  ')}`);
   console.log(`PASS: ${options.run}`);
   return 0;
+}
+
+// "Ampiezza" on a long sweep. While the plot is still being drawn, a timer
+// on the page keeps firing; afterwards "Reset", held until the sweep ends,
+// leaves the bare grid.
+async function longClick(page, run, checker) {
+  await press(page, run, checker.centre(reset));
+  await type(page, run, checker.centre(fields[3][1]), longSweep.fMax);
+  await type(page, run, checker.centre(fields[4][1]), longSweep.step);
+  // Label16 echoes Fmax at each click of "Ampiezza" or "Fase ".
+  const echo = (fMax) => ['--design-labels', workedExample, '--label', '8880', '6720', '0', fMax];
+  await checker.expect('long-click-ready', 'grid', echo('5000'));
+
+  await press(page, run, checker.centre(ampiezza));
+  const asked = Date.now();
+  const pauses = await page.evaluate(
+    (window) =>
+      new Promise((resolve) => {
+        const start = performance.now();
+        let last = start;
+        let longest = 0;
+        let turns = 0;
+        const tick = () => {
+          const now = performance.now();
+          longest = Math.max(longest, now - last);
+          last = now;
+          turns += 1;
+          if (now - start < window) setTimeout(tick, 10);
+          else resolve({ longest, turns });
+        };
+        setTimeout(tick, 10);
+      }),
+    2000,
+  );
+  const answered = Date.now() - asked;
+  const during = await checker.shoot('long-click-during');
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  const later = await checker.shoot('long-click-later');
+  console.log(
+    `long click: the page's timer ran ${pauses.turns} times in 2 s, its longest pause ` +
+      `${Math.round(pauses.longest)} ms; the script's answer came after ${answered} ms`,
+  );
+  check(!during.equals(later), 'the long sweep ended before the page was asked: it proves nothing');
+  check(
+    pauses.longest < longestPause && answered < 2000 + longestPause,
+    `during a long click the page stopped answering (longest pause ${Math.round(pauses.longest)} ms, ` +
+      `answer after ${answered} ms)`,
+  );
+
+  await press(page, run, checker.centre(reset));
+  await checker.expect('long-click-reset', 'grid', echo(longSweep.fMax), 120000);
+}
+
+async function type(page, run, place, text) {
+  await press(page, run, place);
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyA');
+  await page.keyboard.up('Control');
+  await page.keyboard.type(text, { delay: 10 });
 }
 
 function label(index, text) {
@@ -268,10 +330,17 @@ class Checker {
     return [x, y];
   }
 
-  async expect(name, history, labelArguments) {
+  // A screenshot, kept in the artifacts folder; its PNG bytes.
+  async shoot(name) {
+    const shot = path.join(this.options.artifacts, `${name}.png`);
+    await this.page.screenshot({ path: shot });
+    return fs.readFileSync(shot);
+  }
+
+  async expect(name, history, labelArguments, patience = 20000) {
     const shot = path.join(this.options.artifacts, `${name}.png`);
     const common = ['check', shot, '0', '0', '--ratio', String(this.ratio)];
-    const deadline = Date.now() + 20000;
+    const deadline = Date.now() + patience;
     let report = '';
     for (;;) {
       await this.page.screenshot({ path: shot });
