@@ -38,7 +38,7 @@ set(BANDPASS_LGPL_TEXT /usr/share/common-licenses/LGPL-3 CACHE FILEPATH "The LGP
 # Debian's copyright files of Qt and emscripten: every part compiled into the
 # page (Qt's own copies of FreeType, HarfBuzz, PCRE2, libpng, zlib, ...;
 # musl and libc++), each with its licence.
-set(BANDPASS_QT_COPYRIGHT /usr/share/doc/libqt6core6/copyright CACHE FILEPATH "Debian's copyright file of Qt")
+set(BANDPASS_QT_COPYRIGHT /usr/share/doc/qt6-base-dev/copyright CACHE FILEPATH "Debian's copyright file of Qt")
 set(BANDPASS_EMSCRIPTEN_COPYRIGHT /usr/share/doc/emscripten/copyright CACHE FILEPATH "Debian's copyright file of emscripten")
 set(BANDPASS_QT_SOURCE_VERSION "${Qt6_VERSION}" CACHE STRING "Debian's version of the qt6-base source Qt was built from")
 configure_file(${PROJECT_SOURCE_DIR}/packaging/web/NOTICE.txt.in ${CMAKE_BINARY_DIR}/web/NOTICE.txt @ONLY)

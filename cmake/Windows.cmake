@@ -93,7 +93,7 @@ bandpass_read_debian_file(/usr/share/doc/mingw-w64-common/copyright text)
 bandpass_windows_text("${text}" ${BANDPASS_LICENCES_DIR}/mingw-w64.txt)
 # Debian's copyright file of Qt (the host's Qt: scripts/windows.sh builds
 # the Windows Qt of the very same version).
-bandpass_read_debian_file(/usr/share/doc/libqt6core6/copyright text)
+bandpass_read_debian_file(/usr/share/doc/qt6-base-dev/copyright text)
 bandpass_windows_text("${text}" ${BANDPASS_LICENCES_DIR}/Qt-copyright.txt)
 # The GCC Runtime Library Exception 3.1, as Debian's copyright file of the
 # mingw-w64 GCC quotes it.
