@@ -12,8 +12,10 @@ if(BANDPASS_BUILD_APP)
 endif()
 foreach(program IN ITEMS app_tests e2e_checker click_bench)
   if(TARGET ${program})
-    # Linking a static plugin's target imports it.
-    target_link_libraries(${program} PRIVATE Qt6::QOffscreenIntegrationPlugin)
+    # Linking a static plugin's target imports it. Qt's WebAssembly code
+    # calls into JavaScript through embind, which Qt 6.8 adds only to the
+    # programs made with qt_add_executable.
+    target_link_libraries(${program} PRIVATE Qt6::QOffscreenIntegrationPlugin embind)
   endif()
 endforeach()
 
