@@ -89,6 +89,7 @@ cp -L /etc/resolv.conf "$root/etc/resolv.conf"
 
 in_root() {
   chroot "$root" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 \
+    NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
 }
 
@@ -97,6 +98,14 @@ in_root() {
 if ! in_root sh -c 'command -v git' >/dev/null; then
   in_root apt-get update -q
   in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends git ca-certificates
+fi
+
+# The machine's own certificate authorities (a proxy's, say), so that the
+# root reaches over TLS what the machine reaches (npm's registry).
+if compgen -G '/usr/local/share/ca-certificates/*.crt' >/dev/null; then
+  mkdir -p "$root/usr/local/share/ca-certificates"
+  cp /usr/local/share/ca-certificates/*.crt "$root/usr/local/share/ca-certificates/"
+  in_root update-ca-certificates >/dev/null
 fi
 
 work=/root/bandpass
