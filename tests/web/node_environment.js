@@ -12,6 +12,16 @@ Module['preRun'].push(function () {
   }
 });
 
+// Qt 6.8 reads the browser's language from navigator, which node 20 lacks:
+// without it the program stops at its first line, silently. The stand-in
+// speaks the language of the process's locale (LANG=it_IT.UTF-8: it-IT), as
+// the page speaks the browser's.
+if (typeof process === 'object' && typeof globalThis.navigator === 'undefined') {
+  const locale = (process.env.LC_ALL || process.env.LANG || '').split('.')[0];
+  const language = /^[a-z]{2,3}(_[A-Z]{2})?$/.test(locale) ? locale.replace('_', '-') : 'en-US';
+  globalThis.navigator = { language: language, languages: [language], userAgent: 'node' };
+}
+
 // Node 18 and later have fetch(), which this run-time then tries on the
 // path of the program's .wasm as if it were an address; the file is read
 // here instead.
