@@ -61,7 +61,24 @@ if [ -n "${WINEPREFIX:-}" ]; then
       fi
     ) 9>"$WINEPREFIX.lock"
   fi
-  exec wine "$@"
+  # Now and then Wine fails to start a program at all (seen once in several
+  # hundred starts, while both cores were busy): a failure status and not a
+  # byte of output. Such a start is tried once more. A program that did start
+  # always writes something (GoogleTest its banner), so a real failure is
+  # never retried.
+  out=$(mktemp "${TMPDIR:-/tmp}/bandpass-wine-out.XXXXXX")
+  err=$out.err
+  status=0
+  wine "$@" >"$out" 2>"$err" || status=$?
+  if ((status)) && [ ! -s "$out" ] && [ ! -s "$err" ]; then
+    rm -f "$out" "$err"
+    echo "wine_run.sh: Wine ended with status $status and no output, as if the program never started; starting it once more" >&2
+    exec wine "$@"
+  fi
+  cat "$out"
+  cat "$err" >&2
+  rm -f "$out" "$err"
+  exit "$status"
 fi
 
 own=$(mktemp -d "${TMPDIR:-/tmp}/bandpass-wine-run.XXXXXX")
