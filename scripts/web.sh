@@ -57,8 +57,10 @@ trap 'exit 130' INT TERM
 # --- 1. packages -------------------------------------------------------------
 install_packages() {
   bash scripts/setup.sh
+  # xauth: Firefox's test runs in xvfb-run, which needs it (xvfb only
+  # recommends it, and recommendations are not installed).
   local packages=(emscripten googletest libbenchmark-dev dpkg-dev xz-utils python3 zip unzip
-                  fonts-liberation2 chromium firefox-esr)
+                  fonts-liberation2 chromium firefox-esr xauth)
   # Some machines bring a Node.js of their own, with npm, that conflicts
   # with Debian's npm package: use the npm that is there.
   command -v node >/dev/null || packages+=(nodejs)
