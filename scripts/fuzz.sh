@@ -53,8 +53,42 @@ fuzz() {
 # The window's target makes its own offscreen screens, at device pixel
 # ratios 1 and 2, when neither the platform nor a scale is set.
 unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
+
+# As many targets at once as there are cores, each with a core of its own
+# for its whole time; each one's output is shown when it ends.
+running=()
+failed=()
+finish_running() {
+  local target
+  for target in "${running[@]}"; do
+    if wait "${pids[$target]}"; then
+      echo "== ${target}: no finding"
+    else
+      failed+=("$target")
+      echo "== ${target}: FAILED"
+    fi
+    cat "${work}/${target}.log"
+  done
+  running=()
+}
+declare -A pids
+stop_running() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || :; done
+}
+trap 'stop_running; exit 130' INT
+trap 'stop_running; exit 143' TERM
+cores=$(nproc)
 for target in number_text click window; do
   echo "== fuzzing ${target} for ${seconds} s"
   cp -r "fuzz/corpus/${target}" "${work}/${target}"
-  fuzz "$target" "$seconds"
+  fuzz "$target" "$seconds" >"${work}/${target}.log" 2>&1 &
+  pids[$target]=$!
+  running+=("$target")
+  if ((${#running[@]} >= cores)); then finish_running; fi
 done
+finish_running
+if ((${#failed[@]})); then
+  echo "fuzz: findings in ${failed[*]} (saved in build-fuzz/artifacts)" >&2
+  exit 1
+fi

@@ -112,6 +112,7 @@ qt_configure_options=(
   -no-feature-concurrent -no-feature-xml -no-feature-vulkan
   -no-gif -no-ico -no-libjpeg
   -qt-zlib -qt-pcre -qt-libpng -qt-freetype -qt-harfbuzz -qt-doubleconversion
+  "${qt_lean_options[@]}"
 )
 qt_source_patches=
 qt_prefix=

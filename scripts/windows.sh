@@ -114,18 +114,21 @@ source scripts/lib/qt_source.sh
 qt_prefix=
 
 # Qt Core, Gui, Widgets and Test, static, with Qt's own copies of the
-# libraries they use. Debian's source leaves out wintab.h, hence no tablet
-# events. Direct2D stays: without it Qt 6.4 leaves the DirectWrite font
-# database out of Gui, which the Windows platform plugin still calls.
+# libraries they use, and nothing the program does not use. Debian's source
+# leaves out wintab.h, hence no tablet events. Direct2D stays: without it
+# Qt 6.4 leaves the DirectWrite font database out of Gui, which the Windows
+# platform plugin still calls; its own platform plugin (Direct2D 1.1), a
+# second copy of the Windows one, is not built.
 qt_configure_options=(
   -static -static-runtime -release
   -nomake examples -nomake tests
   -no-opengl -no-dbus -no-pkg-config -no-icu -no-openssl
   -no-feature-sql -no-feature-network -no-feature-printsupport
   -no-feature-concurrent -no-feature-xml -no-feature-vulkan
-  -no-feature-tabletevent
+  -no-feature-tabletevent -no-feature-direct2d1_1
   -no-gif -no-ico -no-libjpeg
   -qt-zlib -qt-pcre -qt-libpng -qt-freetype -qt-harfbuzz -qt-doubleconversion
+  "${qt_lean_options[@]}"
 )
 
 build_qt() {

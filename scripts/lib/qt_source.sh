@@ -14,6 +14,8 @@
 #   qt_source_unpack INTO          unpacks Qt's patched source into INTO/src
 #   debian_source_unpack PACKAGE VERSION INTO
 #                                  the same for any source package
+#   qt_lean_options                configure options that leave out what
+#                                  the program does not use
 
 bandpass_cache_dir() {
   if [ "$(id -u)" -eq 0 ]; then
@@ -78,6 +80,37 @@ debian_source_unpack() {
   # Unpacking applies Debian's patches (security fixes among them).
   dpkg-source --no-check -x "$qt_source_cache/$package-$version"/*.dsc "$into/src" >/dev/null
 }
+
+# Parts of Core, Gui and Widgets that neither the window nor its tests use,
+# switched off in both static builds: a fifth fewer files to compile. The
+# window needs labels, line edits, push buttons and a combo box (with its
+# list view, item model and popup), the native and Fusion styles, rich-text
+# labels, the clipboard, accessibility and touch input. Every name exists in
+# Qt 6.4 and in 6.8.
+qt_lean_features=(
+  # widgets and dialogs
+  mdiarea dockwidget mainwindow menubar toolbar toolbox statusbar splitter
+  splashscreen stackedwidget tabwidget tabbar formlayout calendarwidget
+  datetimeedit spinbox progressbar lcdnumber dial fontcombobox
+  keysequenceedit commandlinkbutton textedit textbrowser syntaxhighlighter
+  graphicsview scroller whatsthis systemtrayicon style-stylesheet
+  colordialog filedialog fontdialog inputdialog progressdialog wizard
+  errormessage messagebox dialogbuttonbox
+  # item views and models beyond the combo box's list
+  treewidget tablewidget listwidget treeview tableview columnview undoview
+  datawidgetmapper filesystemmodel fscompleter sortfilterproxymodel
+  identityproxymodel transposeproxymodel concatenatetablesproxymodel
+  # documents, images and services
+  undocommand undostack undogroup textodfwriter textmarkdownreader
+  textmarkdownwriter pdf picture movie imageformat_ppm imageformat_xbm
+  imageio-text-loading sessionmanager desktopservices
+  # Core
+  mimetype process filesystemwatcher translation sharedmemory
+  systemsemaphore commandlineparser jalalicalendar hijricalendar
+  islamiccivilcalendar
+)
+# shellcheck disable=SC2034  # used by the scripts that source this file
+qt_lean_options=("${qt_lean_features[@]/#/-no-feature-}")
 
 qt_source_unpack() {
   if [ -z "$qt_version_full" ]; then
