@@ -357,10 +357,14 @@ TEST_F(DesktopTest, SchematicIsDrawnForANewScreenBeforeItIsPainted) {
   }
   if (second == nullptr) GTEST_SKIP() << "no second screen of another device pixel ratio";
   auto* picture = Control<QLabel>("Image1");
+  const QSize size = form_->size();
   for (QScreen* screen : {second, first, second}) {
     SCOPED_TRACE(::testing::Message() << "on the screen of ratio " << screen->devicePixelRatio());
     PaintWatcher watcher(picture);
     form_->windowHandle()->setScreen(screen);
+    // A desktop keeps a moved window's logical size; the offscreen platform
+    // keeps its device pixels instead.
+    form_->resize(size);
     QCoreApplication::processEvents();
     picture->repaint();
     const qreal ratio = screen->devicePixelRatio();
