@@ -28,6 +28,16 @@ endif()
 # build-web/page/ and packed into bandpass-web-<version>.zip.
 set(page_dir ${CMAKE_BINARY_DIR}/page)
 set(WEB_APP_NAME bandpass)
+# Qt 6.4's loader draws into a canvas and fetches the program itself; from
+# Qt 6.5 on, the program draws into an element of the page and the page
+# loads the program's script.
+if(Qt6_VERSION VERSION_LESS 6.5)
+  set(WEB_SCREEN_ELEMENT [=[<canvas id="qtcanvas" oncontextmenu="event.preventDefault()"></canvas>]=])
+  set(WEB_APP_SCRIPT "")
+else()
+  set(WEB_SCREEN_ELEMENT [=[<div id="qtcanvas" oncontextmenu="event.preventDefault()"></div>]=])
+  set(WEB_APP_SCRIPT "\n    <script src=\"${WEB_APP_NAME}.js\"></script>")
+endif()
 configure_file(${PROJECT_SOURCE_DIR}/packaging/web/index.html.in ${CMAKE_BINARY_DIR}/web/index.html @ONLY)
 
 # The licences: the program's GPL, the LGPL of Qt (linked in statically, from

@@ -88,14 +88,15 @@ debian_source_unpack() {
 # labels, the clipboard, accessibility and touch input. Every name exists in
 # Qt 6.4 and in 6.8.
 qt_lean_features=(
-  # widgets and dialogs
-  mdiarea dockwidget mainwindow menubar toolbar toolbox statusbar splitter
-  splashscreen stackedwidget tabwidget tabbar formlayout calendarwidget
-  datetimeedit spinbox progressbar lcdnumber dial fontcombobox
-  keysequenceedit commandlinkbutton textedit textbrowser syntaxhighlighter
-  graphicsview scroller whatsthis systemtrayicon style-stylesheet
-  colordialog filedialog fontdialog inputdialog progressdialog wizard
-  errormessage messagebox dialogbuttonbox
+  # widgets and dialogs (Qt's own sources include the headers of the main
+  # window, tool and menu bars, message and input boxes and text edits
+  # unconditionally, so those stay)
+  mdiarea dockwidget toolbox statusbar splitter splashscreen tabwidget
+  tabbar formlayout calendarwidget datetimeedit progressbar lcdnumber dial
+  fontcombobox keysequenceedit commandlinkbutton textbrowser
+  syntaxhighlighter graphicsview scroller whatsthis systemtrayicon
+  style-stylesheet colordialog filedialog fontdialog progressdialog wizard
+  errormessage
   # item views and models beyond the combo box's list
   treewidget tablewidget listwidget treeview tableview columnview undoview
   datawidgetmapper filesystemmodel fscompleter sortfilterproxymodel
