@@ -67,6 +67,7 @@
 // program uses. Exit status: 0 when everything matches, 1 on a mismatch (the
 // reasons on stderr), 2 for bad arguments or an unreadable screenshot.
 
+#include <QColor>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -101,6 +102,18 @@ namespace {
 using bandpass::testing::RecordingSurface;
 
 constexpr int kMaxReported = 8;
+
+// The format of the window's backing store, where the labels' anti-aliased
+// text is blended: the checker draws the expected captions in the same one,
+// since blending in another format rounds some edge pixels the other way.
+// Qt for WebAssembly draws into RGBA8888 from Qt 6.5 on (its page is the
+// only window the browser build's checker looks at); desktops and Qt 6.4's
+// page into 32-bit RGB.
+#if defined(__EMSCRIPTEN__) && QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+constexpr QImage::Format kWindowFormat = QImage::Format_RGBA8888;
+#else
+constexpr QImage::Format kWindowFormat = QImage::Format_RGB32;
+#endif
 
 struct Options {
   QString shot;
@@ -387,9 +400,9 @@ bool CheckLabel(const QImage& shot, const Options& options, const Options::Label
   constexpr int kMargin = 8;
   const QSize box(metrics.horizontalAdvance(label.text), metrics.height());
   // Drawn at the screenshot's ratio, as the window's backing store draws it.
-  QImage expected((box + QSize(kMargin, 0)) * ratio, QImage::Format_RGB32);
+  QImage expected((box + QSize(kMargin, 0)) * ratio, kWindowFormat);
   expected.setDevicePixelRatio(ratio);
-  expected.fill(background);
+  expected.fill(QColor::fromRgb(background));
   {
     QPainter painter(&expected);
     painter.setFont(font);
