@@ -113,6 +113,16 @@ install_packages() {
 source scripts/lib/qt_source.sh
 qt_prefix=
 
+# Qt's Windows Vista style uses its tree, table and tab widgets without
+# checking that they are built, so the Windows build keeps them.
+qt_windows_lean_options=()
+for feature in "${qt_lean_features[@]}"; do
+  case " tabbar tabwidget treeview tableview " in
+    *" $feature "*) ;;
+    *) qt_windows_lean_options+=("-no-feature-$feature") ;;
+  esac
+done
+
 # Qt Core, Gui, Widgets and Test, static, with Qt's own copies of the
 # libraries they use, and nothing the program does not use. Debian's source
 # leaves out wintab.h, hence no tablet events. Direct2D stays: without it
@@ -128,7 +138,7 @@ qt_configure_options=(
   -no-feature-tabletevent -no-feature-direct2d1_1
   -no-gif -no-ico -no-libjpeg
   -qt-zlib -qt-pcre -qt-libpng -qt-freetype -qt-harfbuzz -qt-doubleconversion
-  "${qt_lean_options[@]}"
+  "${qt_windows_lean_options[@]}"
 )
 
 build_qt() {
