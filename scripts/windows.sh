@@ -113,23 +113,13 @@ install_packages() {
 source scripts/lib/qt_source.sh
 qt_prefix=
 
-# Qt's Windows Vista style uses its tree, table and tab widgets without
-# checking that they are built, so the Windows build keeps them.
-qt_windows_lean_options=()
-for feature in "${qt_lean_features[@]}"; do
-  case " tabbar tabwidget treeview tableview " in
-    *" $feature "*) ;;
-    *) qt_windows_lean_options+=("-no-feature-$feature") ;;
-  esac
-done
-
 # Qt Core, Gui, Widgets and Test, static, with Qt's own copies of the
 # libraries they use, and nothing the program does not use. Debian's source
 # leaves out wintab.h, hence no tablet events. Direct2D stays: without it
 # Qt 6.4 leaves the DirectWrite font database out of Gui, which the Windows
 # platform plugin still calls; its own platform plugin (Direct2D 1.1), a
 # second copy of the Windows one, is not built.
-qt_configure_options=(
+qt_base_options=(
   -static -static-runtime -release
   -nomake examples -nomake tests
   -no-opengl -no-dbus -no-pkg-config -no-icu -no-openssl
@@ -138,8 +128,24 @@ qt_configure_options=(
   -no-feature-tabletevent -no-feature-direct2d1_1
   -no-gif -no-ico -no-libjpeg
   -qt-zlib -qt-pcre -qt-libpng -qt-freetype -qt-harfbuzz -qt-doubleconversion
-  "${qt_windows_lean_options[@]}"
 )
+qt_configure_options=()
+
+# The shared list of parts to leave out, less those that Qt's Windows styles
+# use without checking that they are built: the Vista style the tree, table
+# and tab widgets; from Qt 6.7 on the Windows 11 style also the graphics
+# view (with its effects) and the command link button.
+set_qt_configure_options() {
+  local keep=" tabbar tabwidget treeview tableview "
+  if dpkg --compare-versions "$qt_version_full" ge 6.7~; then
+    keep+="graphicsview commandlinkbutton "
+  fi
+  qt_configure_options=("${qt_base_options[@]}")
+  local feature
+  for feature in "${qt_lean_features[@]}"; do
+    [[ $keep == *" $feature "* ]] || qt_configure_options+=("-no-feature-$feature")
+  done
+}
 
 build_qt() {
   # On a fresh machine Qt arrived only with install_packages.
@@ -149,6 +155,7 @@ build_qt() {
     exit 1
   fi
   qt_prefix=$cache/$qt_version_full
+  set_qt_configure_options
   # The cache holds the options it was built with; other options rebuild it.
   if [ -f "$qt_prefix/.complete" ] &&
     [ "$(cat "$qt_prefix/.complete")" = "$(printf '%s\n' "${qt_configure_options[@]}")" ]; then
