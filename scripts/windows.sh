@@ -114,37 +114,43 @@ source scripts/lib/qt_source.sh
 qt_prefix=
 
 # Qt Core, Gui, Widgets and Test, static, with Qt's own copies of the
-# libraries they use, and nothing the program does not use. Debian's source
-# leaves out wintab.h, hence no tablet events. Direct2D stays: without it
-# Qt 6.4 leaves the DirectWrite font database out of Gui, which the Windows
-# platform plugin still calls; its own platform plugin (Direct2D 1.1), a
-# second copy of the Windows one, is not built.
-qt_base_options=(
-  -static -static-runtime -release
-  -nomake examples -nomake tests
-  -no-opengl -no-dbus -no-pkg-config -no-icu -no-openssl
-  -no-feature-sql -no-feature-network -no-feature-printsupport
-  -no-feature-concurrent -no-feature-xml -no-feature-vulkan
-  -no-feature-tabletevent -no-feature-direct2d1_1
-  -no-gif -no-ico -no-libjpeg
-  -qt-zlib -qt-pcre -qt-libpng -qt-freetype -qt-harfbuzz -qt-doubleconversion
-)
+# libraries they use. Debian's source leaves out wintab.h, hence no tablet
+# events. Direct2D stays: without it Qt 6.4 leaves the DirectWrite font
+# database out of Gui, which the Windows platform plugin still calls.
 qt_configure_options=()
-
-# The shared list of parts to leave out, less those that Qt's Windows styles
-# use without checking that they are built: the Vista style the tree, table
-# and tab widgets; from Qt 6.7 on the Windows 11 style also the graphics
-# view (with its effects) and the command link button.
 set_qt_configure_options() {
-  local keep=" tabbar tabwidget treeview tableview "
-  if dpkg --compare-versions "$qt_version_full" ge 6.7~; then
-    keep+="graphicsview commandlinkbutton "
+  qt_configure_options=(
+    -static -static-runtime -release
+    -nomake examples -nomake tests
+    -no-opengl -no-dbus -no-pkg-config -no-icu -no-openssl
+    -no-feature-sql -no-feature-network -no-feature-printsupport
+    -no-feature-concurrent -no-feature-xml -no-feature-vulkan
+    -no-feature-tabletevent
+  )
+  # Qt 6.4 (Debian 12), whose build with these options is tested, leaves
+  # out what the program does not use: Direct2D's own platform plugin, a
+  # second copy of the Windows one, and the shared list of unused parts,
+  # less those that its Windows Vista style uses without checking that they
+  # are built (the tree, table and tab widgets). Later versions (Debian 13's
+  # 6.8) keep them for now: their styles use still others unchecked.
+  local lean=0
+  if dpkg --compare-versions "$qt_version_full" lt 6.5~; then
+    lean=1
+    qt_configure_options+=(-no-feature-direct2d1_1)
   fi
-  qt_configure_options=("${qt_base_options[@]}")
+  qt_configure_options+=(
+    -no-gif -no-ico -no-libjpeg
+    -qt-zlib -qt-pcre -qt-libpng -qt-freetype -qt-harfbuzz -qt-doubleconversion
+  )
   local feature
-  for feature in "${qt_lean_features[@]}"; do
-    [[ $keep == *" $feature "* ]] || qt_configure_options+=("-no-feature-$feature")
-  done
+  if ((lean)); then
+    for feature in "${qt_lean_features[@]}"; do
+      case " tabbar tabwidget treeview tableview " in
+        *" $feature "*) ;;
+        *) qt_configure_options+=("-no-feature-$feature") ;;
+      esac
+    done
+  fi
 }
 
 build_qt() {

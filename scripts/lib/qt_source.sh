@@ -82,15 +82,14 @@ debian_source_unpack() {
 }
 
 # Parts of Core, Gui and Widgets that neither the window nor its tests use,
-# switched off in both static builds: a fifth fewer files to compile. The
-# window needs labels, line edits, push buttons and a combo box (with its
-# list view, item model and popup), the native and Fusion styles, rich-text
-# labels, the clipboard, accessibility and touch input. Every name exists in
-# Qt 6.4 and in 6.8.
+# switched off in both static builds of Qt 6.4: a sixth fewer files to
+# compile. The window needs labels, line edits, push buttons and a combo box
+# (with its list view, item model and popup), the native and Fusion styles,
+# rich-text labels, the clipboard, accessibility and touch input. Qt 6.4's
+# own sources include the headers of the main window, tool and menu bars,
+# message and input boxes and text edits unconditionally, so those stay.
 qt_lean_features=(
-  # widgets and dialogs (Qt's own sources include the headers of the main
-  # window, tool and menu bars, message and input boxes and text edits
-  # unconditionally, so those stay)
+  # widgets and dialogs
   mdiarea dockwidget toolbox statusbar splitter splashscreen tabwidget
   tabbar formlayout calendarwidget datetimeedit progressbar lcdnumber dial
   fontcombobox keysequenceedit commandlinkbutton textbrowser
