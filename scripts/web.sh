@@ -98,9 +98,7 @@ make_emsdk() {
 
 # --- 2. static Qt for WebAssembly ---------------------------------------------
 # Core, Gui, Widgets and Test, with Qt's own copies of the libraries they
-# use, and nothing the program does not use: on Qt 6.4 (Debian 12), whose
-# build with them is tested, also the shared list of unused parts; later
-# versions (Debian 13's 6.8) keep those for now. The offscreen platform plugin
+# use, and nothing the program does not use. The offscreen platform plugin
 # is built too (Qt leaves it out for WebAssembly): the window tests run
 # under node, where there is no page to draw on. From Qt 6.5 on, that plugin
 # also needs the Unix event dispatcher back (Qt 6.4 still builds it for
@@ -129,8 +127,6 @@ build_qt() {
   qt_source_patches='offscreen plugin for wasm'
   if dpkg --compare-versions "$qt_version_full" ge 6.5~; then
     qt_source_patches+=', Unix event dispatcher for wasm'
-  else
-    qt_configure_options+=("${qt_lean_options[@]}")
   fi
   local stamp
   stamp=$(printf '%s\n' "${qt_configure_options[@]}" "$qt_source_patches" "$(emcc --version | head -1)")

@@ -14,8 +14,6 @@
 #   qt_source_unpack INTO          unpacks Qt's patched source into INTO/src
 #   debian_source_unpack PACKAGE VERSION INTO
 #                                  the same for any source package
-#   qt_lean_options                configure options that leave out what
-#                                  the program does not use
 
 bandpass_cache_dir() {
   if [ "$(id -u)" -eq 0 ]; then
@@ -80,37 +78,6 @@ debian_source_unpack() {
   # Unpacking applies Debian's patches (security fixes among them).
   dpkg-source --no-check -x "$qt_source_cache/$package-$version"/*.dsc "$into/src" >/dev/null
 }
-
-# Parts of Core, Gui and Widgets that neither the window nor its tests use,
-# switched off in both static builds of Qt 6.4: a sixth fewer files to
-# compile. The window needs labels, line edits, push buttons and a combo box
-# (with its list view, item model and popup), the native and Fusion styles,
-# rich-text labels, the clipboard, accessibility and touch input. Qt 6.4's
-# own sources include the headers of the main window, tool and menu bars,
-# message and input boxes and text edits unconditionally, so those stay.
-qt_lean_features=(
-  # widgets and dialogs
-  mdiarea dockwidget toolbox statusbar splitter splashscreen tabwidget
-  tabbar formlayout calendarwidget datetimeedit progressbar lcdnumber dial
-  fontcombobox keysequenceedit commandlinkbutton textbrowser
-  syntaxhighlighter graphicsview scroller whatsthis systemtrayicon
-  style-stylesheet colordialog filedialog fontdialog progressdialog wizard
-  errormessage
-  # item views and models beyond the combo box's list
-  treewidget tablewidget listwidget treeview tableview columnview undoview
-  datawidgetmapper filesystemmodel fscompleter sortfilterproxymodel
-  identityproxymodel transposeproxymodel concatenatetablesproxymodel
-  # documents, images and services
-  undocommand undostack undogroup textodfwriter textmarkdownreader
-  textmarkdownwriter pdf picture movie imageformat_ppm imageformat_xbm
-  imageio-text-loading sessionmanager desktopservices
-  # Core
-  mimetype process filesystemwatcher translation sharedmemory
-  systemsemaphore commandlineparser jalalicalendar hijricalendar
-  islamiccivilcalendar
-)
-# shellcheck disable=SC2034  # used by the scripts that source this file
-qt_lean_options=("${qt_lean_features[@]/#/-no-feature-}")
 
 qt_source_unpack() {
   if [ -z "$qt_version_full" ]; then
