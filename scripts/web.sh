@@ -15,7 +15,8 @@
 #   4. runs the test programs under node and the page in headless Chromium
 #      and Firefox ESR.
 #
-# Usage: bash scripts/web.sh [qt|build|test|all|serve]   (default: all)
+# Usage: bash scripts/web.sh [packages|qt|build|test|all|serve]   (default: all)
+#   packages  step 1 only
 #   qt     steps 1 and 2 only
 #   build  steps 1 to 3
 #   test   step 4 alone, on an existing build-web/
@@ -26,9 +27,8 @@
 # ${XDG_CACHE_HOME:-~/.cache}/bandpass-qt-wasm.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-repo=$(pwd)
 what=${1:-all}
-case "$what" in qt|build|test|all|serve) ;; *) echo "usage: $0 [qt|build|test|all|serve]" >&2; exit 2 ;; esac
+case "$what" in packages|qt|build|test|all|serve) ;; *) echo "usage: $0 [packages|qt|build|test|all|serve]" >&2; exit 2 ;; esac
 
 # shellcheck source=lib/qt_source.sh
 source scripts/lib/qt_source.sh
@@ -98,7 +98,9 @@ make_emsdk() {
 
 # --- 2. static Qt for WebAssembly ---------------------------------------------
 # Core, Gui, Widgets and Test, with Qt's own copies of the libraries they
-# use, and nothing the program does not use. The offscreen platform plugin
+# use, and nothing the program does not use: on Qt 6.4 (Debian 12), whose
+# build with them is tested, also the shared list of unused parts; later
+# versions (Debian 13's 6.8) keep those for now. The offscreen platform plugin
 # is built too (Qt leaves it out for WebAssembly): the window tests run
 # under node, where there is no page to draw on. From Qt 6.5 on, that plugin
 # also needs the Unix event dispatcher back (Qt 6.4 still builds it for
@@ -127,6 +129,13 @@ build_qt() {
   qt_source_patches='offscreen plugin for wasm'
   if dpkg --compare-versions "$qt_version_full" ge 6.5~; then
     qt_source_patches+=', Unix event dispatcher for wasm'
+  else
+    # Less the MIME database, which the WebAssembly platform's drag and drop
+    # uses without checking that it is built.
+    local feature
+    for feature in "${qt_lean_features[@]}"; do
+      [ "$feature" = mimetype ] || qt_configure_options+=("-no-feature-$feature")
+    done
   fi
   local stamp
   stamp=$(printf '%s\n' "${qt_configure_options[@]}" "$qt_source_patches" "$(emcc --version | head -1)")
@@ -281,6 +290,7 @@ case "$what" in
   test) test_web ;;
   *)
     install_packages
+    if [ "$what" = packages ]; then exit 0; fi
     multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
     make_emsdk
     build_qt

@@ -117,16 +117,39 @@ qt_prefix=
 # libraries they use. Debian's source leaves out wintab.h, hence no tablet
 # events. Direct2D stays: without it Qt 6.4 leaves the DirectWrite font
 # database out of Gui, which the Windows platform plugin still calls.
-qt_configure_options=(
-  -static -static-runtime -release
-  -nomake examples -nomake tests
-  -no-opengl -no-dbus -no-pkg-config -no-icu -no-openssl
-  -no-feature-sql -no-feature-network -no-feature-printsupport
-  -no-feature-concurrent -no-feature-xml -no-feature-vulkan
-  -no-feature-tabletevent
-  -no-gif -no-ico -no-libjpeg
-  -qt-zlib -qt-pcre -qt-libpng -qt-freetype -qt-harfbuzz -qt-doubleconversion
-)
+qt_configure_options=()
+set_qt_configure_options() {
+  qt_configure_options=(
+    -static -static-runtime -release
+    -nomake examples -nomake tests
+    -no-opengl -no-dbus -no-pkg-config -no-icu -no-openssl
+    -no-feature-sql -no-feature-network -no-feature-printsupport
+    -no-feature-concurrent -no-feature-xml -no-feature-vulkan
+    -no-feature-tabletevent
+  )
+  # Qt 6.4 (Debian 12), whose build with these options is tested, leaves
+  # out what the program does not use: Direct2D's own platform plugin, a
+  # second copy of the Windows one, and the shared list of unused parts,
+  # less those that its Windows Vista style uses without checking that they
+  # are built (the tree, table and tab widgets). Later versions (Debian 13's
+  # 6.8) keep them for now: their styles use still others unchecked.
+  local lean=0
+  if dpkg --compare-versions "$qt_version_full" lt 6.5~; then
+    lean=1
+    qt_configure_options+=(-no-feature-direct2d1_1)
+  fi
+  qt_configure_options+=(
+    -no-gif -no-ico -no-libjpeg
+    -qt-zlib -qt-pcre -qt-libpng -qt-freetype -qt-harfbuzz -qt-doubleconversion
+  )
+  local feature
+  if ((lean)); then
+    for feature in "${qt_lean_features[@]}"; do
+      [[ " tabbar tabwidget treeview tableview " == *" $feature "* ]] ||
+        qt_configure_options+=("-no-feature-$feature")
+    done
+  fi
+}
 
 build_qt() {
   # On a fresh machine Qt arrived only with install_packages.
@@ -136,6 +159,7 @@ build_qt() {
     exit 1
   fi
   qt_prefix=$cache/$qt_version_full
+  set_qt_configure_options
   # The cache holds the options it was built with; other options rebuild it.
   if [ -f "$qt_prefix/.complete" ] &&
     [ "$(cat "$qt_prefix/.complete")" = "$(printf '%s\n' "${qt_configure_options[@]}")" ]; then

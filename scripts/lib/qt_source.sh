@@ -14,6 +14,8 @@
 #   qt_source_unpack INTO          unpacks Qt's patched source into INTO/src
 #   debian_source_unpack PACKAGE VERSION INTO
 #                                  the same for any source package
+#   qt_lean_features               the Qt features the program does not
+#                                  use, for -no-feature-<name>
 
 bandpass_cache_dir() {
   if [ "$(id -u)" -eq 0 ]; then
@@ -31,9 +33,19 @@ qt_read_version() {
 qt_read_version
 qt_source_cache=${BANDPASS_QT_SOURCE_CACHE:-$(bandpass_cache_dir bandpass-qt-source)}
 
+# Two builds side by side (CI builds both Qts at once) download a package
+# once: the second waits for the first (they share apt's folders too).
+debian_source_download() {
+  mkdir -p "$qt_source_cache"
+  (
+    flock 9
+    debian_source_fetch "$@"
+  ) 9>"$qt_source_cache/.lock"
+}
+
 # A private apt configuration that knows the deb-src twins of the machine's
 # Debian entries; the system's sources stay untouched.
-debian_source_download() {
+debian_source_fetch() {
   local package=$1 version=$2
   local into=$qt_source_cache/$package-$version
   if [ -f "$into/.complete" ]; then return; fi
@@ -78,6 +90,36 @@ debian_source_unpack() {
   # Unpacking applies Debian's patches (security fixes among them).
   dpkg-source --no-check -x "$qt_source_cache/$package-$version"/*.dsc "$into/src" >/dev/null
 }
+
+# Parts of Core, Gui and Widgets that neither the window nor its tests use,
+# switched off in both static builds of Qt 6.4: a sixth fewer files to
+# compile. The window needs labels, line edits, push buttons and a combo box
+# (with its list view, item model and popup), the native and Fusion styles,
+# rich-text labels, the clipboard, accessibility and touch input. Qt 6.4's
+# own sources include the headers of the main window, tool and menu bars,
+# message and input boxes and text edits unconditionally, so those stay.
+# shellcheck disable=SC2034  # read by the scripts that source this file
+qt_lean_features=(
+  # widgets and dialogs
+  mdiarea dockwidget toolbox statusbar splitter splashscreen tabwidget
+  tabbar formlayout calendarwidget datetimeedit progressbar lcdnumber dial
+  fontcombobox keysequenceedit commandlinkbutton textbrowser
+  syntaxhighlighter graphicsview scroller whatsthis systemtrayicon
+  colordialog filedialog fontdialog progressdialog wizard
+  errormessage
+  # item views and models beyond the combo box's list
+  treewidget tablewidget listwidget treeview tableview columnview undoview
+  datawidgetmapper filesystemmodel fscompleter sortfilterproxymodel
+  identityproxymodel transposeproxymodel concatenatetablesproxymodel
+  # documents, images and services
+  undocommand undostack undogroup textodfwriter textmarkdownreader
+  textmarkdownwriter pdf picture movie imageformat_xbm
+  imageio-text-loading sessionmanager desktopservices
+  # Core
+  mimetype process filesystemwatcher translation sharedmemory
+  systemsemaphore commandlineparser jalalicalendar hijricalendar
+  islamiccivilcalendar
+)
 
 qt_source_unpack() {
   if [ -z "$qt_version_full" ]; then
