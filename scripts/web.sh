@@ -130,11 +130,15 @@ build_qt() {
   if dpkg --compare-versions "$qt_version_full" ge 6.5~; then
     qt_source_patches+=', Unix event dispatcher for wasm'
   else
-    # Less the MIME database, which the WebAssembly platform's drag and drop
-    # uses without checking that it is built.
+    # Less two that Qt uses here without checking that they are built: the
+    # MIME database (the WebAssembly platform's drag and drop) and the file
+    # system model (the OpenGL widgets' precompiled header includes every
+    # Widgets header, and Widgets' own file system model header includes
+    # Gui's).
     local feature
     for feature in "${qt_lean_features[@]}"; do
-      [ "$feature" = mimetype ] || qt_configure_options+=("-no-feature-$feature")
+      [[ " mimetype filesystemmodel " == *" $feature "* ]] ||
+        qt_configure_options+=("-no-feature-$feature")
     done
   fi
   local stamp
