@@ -135,11 +135,7 @@ build_qt() {
     # system model (the OpenGL widgets' precompiled header includes every
     # Widgets header, and Widgets' own file system model header includes
     # Gui's).
-    local feature
-    for feature in "${qt_lean_features[@]}"; do
-      [[ " mimetype filesystemmodel " == *" $feature "* ]] ||
-        qt_configure_options+=("-no-feature-$feature")
-    done
+    qt_add_lean_options mimetype filesystemmodel
   fi
   local stamp
   stamp=$(printf '%s\n' "${qt_configure_options[@]}" "$qt_source_patches" "$(emcc --version | head -1)")

@@ -142,13 +142,7 @@ set_qt_configure_options() {
     -no-gif -no-ico -no-libjpeg
     -qt-zlib -qt-pcre -qt-libpng -qt-freetype -qt-harfbuzz -qt-doubleconversion
   )
-  local feature
-  if ((lean)); then
-    for feature in "${qt_lean_features[@]}"; do
-      [[ " tabbar tabwidget treeview tableview " == *" $feature "* ]] ||
-        qt_configure_options+=("-no-feature-$feature")
-    done
-  fi
+  if ((lean)); then qt_add_lean_options tabbar tabwidget treeview tableview; fi
 }
 
 build_qt() {

@@ -14,8 +14,9 @@
 #   qt_source_unpack INTO          unpacks Qt's patched source into INTO/src
 #   debian_source_unpack PACKAGE VERSION INTO
 #                                  the same for any source package
-#   qt_lean_features               the Qt features the program does not
-#                                  use, for -no-feature-<name>
+#   qt_lean_features               the Qt features the program does not use
+#   qt_add_lean_options KEEP...    appends -no-feature-<name> for each of
+#                                  them but KEEP to qt_configure_options
 
 bandpass_cache_dir() {
   if [ "$(id -u)" -eq 0 ]; then
@@ -98,7 +99,6 @@ debian_source_unpack() {
 # rich-text labels, the clipboard, accessibility and touch input. Qt 6.4's
 # own sources include the headers of the main window, tool and menu bars,
 # message and input boxes and text edits unconditionally, so those stay.
-# shellcheck disable=SC2034  # read by the scripts that source this file
 qt_lean_features=(
   # widgets and dialogs
   mdiarea dockwidget toolbox statusbar splitter splashscreen tabwidget
@@ -120,6 +120,13 @@ qt_lean_features=(
   systemsemaphore commandlineparser jalalicalendar hijricalendar
   islamiccivilcalendar
 )
+
+qt_add_lean_options() {
+  local feature
+  for feature in "${qt_lean_features[@]}"; do
+    [[ " $* " == *" $feature "* ]] || qt_configure_options+=("-no-feature-$feature")
+  done
+}
 
 qt_source_unpack() {
   if [ -z "$qt_version_full" ]; then
