@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include <chrono>
+#include <memory>
 #include <optional>
 
 #include "app/controls.h"
@@ -35,18 +35,23 @@ class Form1 : public QWidget {
   // does not change.
   QImage SurfaceImage() const { return canvas_.Image(); }
   double SurfacePixelsPerTwip() const { return canvas_.PixelsPerTwip(); }
-  // See PlotCanvas::SetProgressInterval.
-  void SetProgressInterval(std::chrono::nanoseconds interval) { canvas_.SetProgressInterval(interval); }
-  // True while a sweep goes on drawing from the event loop (PlotCanvas).
-  bool Sweeping() const { return canvas_.Sweeping(); }
+  // How long the slices of a sweep are (SweepScheduler): tests and the
+  // fuzzer make them short, to act between them.
+  void SetSlicing(const SweepScheduler::Slicing& slicing) { canvas_.Scheduler().SetSlicing(slicing); }
+  // True while a sweep goes on drawing from the event loop, and until the
+  // input held meanwhile has been handed on (PlotCanvas).
+  bool Sweeping() const { return canvas_.InputWaits(); }
 
  signals:
-  // A plot click's sweep has ended, before the input held meanwhile is
-  // handed on.
+  // A sweep has ended, before the input held meanwhile is handed on.
   void sweepEnded();
 
  private:
   void ConnectHandlers();
+  // Connects a button's click to its handler. A click while the user's input
+  // waits (one the program makes itself, or a screen reader's "press") waits
+  // behind that input, as the user's own click would.
+  void OnClick(QPushButton* button, void (Form1::*handler)(), bool reset);
 
   // Event handlers, in the order form1.cpp connects and defines them: the
   // repaint, then the clicks of "Reset", "Ampiezza" and "Fase ".
@@ -58,12 +63,13 @@ class Form1 : public QWidget {
   // The common front end of both plot buttons: reads the fields and the
   // list, shows Fmax, and designs through the core; nothing when the click
   // must stop.
-  std::optional<FilterDesign> DesignFromFields(PlotButton button);
+  std::optional<FilterDesign> DesignFromFields(Curve curve);
   void ShowComponentValues(const ComponentValues& values);
   static void SetNumberCaption(CaptionLabel* label, double value);
 
   PlotCanvas canvas_;
   Form1Controls controls_;
+  std::unique_ptr<InputHold::Probe> resetProbe_;
 };
 
 }  // namespace bandpass

@@ -5,7 +5,8 @@
 #include "app/plot_canvas.h"
 
 #include <QEvent>
-#include <QGuiApplication>
+#include <QMetaObject>
+#include <QtGlobal>
 #include <QPainter>
 #include <QPalette>
 #include <QPoint>
@@ -15,16 +16,38 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <bit>
+
 #include "app/screen_twips.h"
-#include "response/sweep.h"
+#include "response/plot_surface.h"
 
 namespace bandpass {
+namespace {
 
-PlotCanvas::PlotCanvas(QWidget& window) : window_(window) {
+bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+bool SameDesign(const FilterDesign& a, const FilterDesign& b) {
+  const FilterInputs& x = a.inputs;
+  const FilterInputs& y = b.inputs;
+  const ComponentValues& p = a.components;
+  const ComponentValues& q = b.components;
+  return SameBits(x.f1, y.f1) && SameBits(x.f2, y.f2) && SameBits(x.r, y.r) && SameBits(x.fMax, y.fMax) &&
+         SameBits(x.step, y.step) && a.filterType == b.filterType && SameBits(a.effectiveR, b.effectiveR) &&
+         SameBits(p.l1, q.l1) && SameBits(p.c1, q.c1) && SameBits(p.l2, q.l2) && SameBits(p.c2, q.c2);
+}
+
+}  // namespace
+
+bool PlotCanvas::Drawn::SameAs(const Drawn& other) const {
+  if (grid || other.grid) return grid == other.grid;
+  return curve == other.curve && SameDesign(design, other.design);
+}
+
+PlotCanvas::PlotCanvas(QWidget& window)
+    : window_(window), scheduler_([this](std::uint64_t steps) { return DrawSome(steps); }) {
   window_.installEventFilter(this);
-  sliceTimer_.setSingleShot(true);
-  sliceTimer_.setInterval(0);
-  connect(&sliceTimer_, &QTimer::timeout, this, [this] { Slice(kSliceTime); });
+  connect(&scheduler_, &SweepScheduler::sliceEnded, this, &PlotCanvas::ShowChanged);
+  connect(&scheduler_, &SweepScheduler::drawingEnded, this, &PlotCanvas::DrawingEnded);
 }
 
 void PlotCanvas::Cover() {
@@ -35,6 +58,90 @@ void PlotCanvas::Cover() {
 }
 
 void PlotCanvas::ShowSurface() { window_.update(); }
+
+// Drawing the same thing again sets the same pixels to the same colours, so
+// the earlier drawing of it is wholly covered by the later one and need not
+// be kept (nor drawn again at another scale).
+void PlotCanvas::Record(const Drawn& drawn) {
+  for (std::size_t i = 0; i < done_;) {
+    if (drawn_[i].SameAs(drawn)) {
+      drawn_.erase(drawn_.begin() + static_cast<std::ptrdiff_t>(i));
+      --done_;
+    } else {
+      ++i;
+    }
+  }
+  drawn_.push_back(drawn);
+}
+
+void PlotCanvas::ClearSurface() {
+  drawn_.clear();
+  done_ = 0;
+  sweep_.reset();
+  surface_.ClearSurface();
+}
+
+void PlotCanvas::DrawGrid() {
+  Record({true, {}, Curve::Amplitude});
+  if (!Drawing()) {
+    bandpass::DrawGrid(surface_);
+    done_ = drawn_.size();
+  }
+}
+
+void PlotCanvas::RunSweep(const FilterDesign& design, Curve curve) {
+  if (scheduler_.Hold().HeldReset()) return;
+  Record({false, design, curve});
+  scheduler_.Start();
+}
+
+bool PlotCanvas::DrawSome(std::uint64_t steps) {
+  // A "Reset" waits among the held input: it clears whatever would still be
+  // drawn here, so none of it is.
+  if (scheduler_.Hold().HeldReset()) {
+    sweep_.reset();
+    done_ = drawn_.size();
+    return true;
+  }
+  while (done_ < drawn_.size()) {
+    const Drawn& next = drawn_[done_];
+    if (next.grid) {
+      bandpass::DrawGrid(surface_);
+      ++done_;
+      continue;
+    }
+    if (!sweep_) sweep_.emplace(next.design, next.curve);
+    if (!sweep_->Continue(surface_, steps)) return false;
+    sweep_.reset();
+    ++done_;
+    return done_ == drawn_.size();
+  }
+  return true;
+}
+
+void PlotCanvas::ShowChanged() {
+  const QRect changed = surface_.TakeChanged();
+  if (changed.isEmpty()) return;
+  const qreal ratio = surface_.DevicePixelRatio();
+  window_.update(QRectF(changed.x() / ratio, changed.y() / ratio, changed.width() / ratio,
+                        changed.height() / ratio)
+                     .toAlignedRect());
+}
+
+void PlotCanvas::DrawingEnded() {
+  if (coverPending_) {
+    coverPending_ = false;
+    Cover();
+  }
+  emit sweepEnded();
+  // A repaint the system asked for during the sweep came before any input
+  // held meanwhile, so its grid is drawn now, before that input is handed on.
+  if (systemRepaint_) {
+    window_.repaint();
+  } else {
+    ShowSurface();
+  }
+}
 
 bool PlotCanvas::eventFilter(QObject* watched, QEvent* event) {
   if (watched != &window_) {
@@ -51,7 +158,7 @@ bool PlotCanvas::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Resize:
       // The surface only grows and keeps what is drawn, but a sweep's
       // points go where they would have gone before the resize.
-      if (Sweeping()) {
+      if (Drawing()) {
         coverPending_ = true;
       } else {
         Cover();
@@ -66,6 +173,14 @@ bool PlotCanvas::eventFilter(QObject* watched, QEvent* event) {
       systemRepaint_ = true;
       window_.update();
       break;
+    case QEvent::ScreenChangeInternal:  // moved to another screen
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    case QEvent::DevicePixelRatioChange:
+#endif
+      // Once the window's other widgets (the schematic) have followed the
+      // new ratio too, since drawing may paint the whole window.
+      QMetaObject::invokeMethod(this, &PlotCanvas::FollowRatio, Qt::QueuedConnection);
+      break;
     case QEvent::Paint:
       Paint();
       return true;
@@ -75,93 +190,38 @@ bool PlotCanvas::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
+void PlotCanvas::FollowRatio() {
+  if (surface_.DevicePixelRatio() == window_.devicePixelRatioF()) return;
+  // The window has reached a screen of another device pixel ratio, which
+  // resizes nothing: the surface starts anew at the new ratio, everything on
+  // it is drawn again there (a sweep under way starts again and goes on),
+  // and the system's repaint follows as for any move.
+  coverPending_ = false;
+  Cover();
+  sweep_.reset();
+  done_ = 0;
+  systemRepaint_ = true;
+  if (done_ < drawn_.size()) {
+    scheduler_.Start();
+  } else {
+    window_.update();
+  }
+}
+
 void PlotCanvas::Paint() {
-  // What the system asked for waits while a sweep draws: its paints only
-  // show the surface, and the paint after the sweep catches up.
-  if (!Sweeping()) {
-    // The window has reached a screen of another device pixel ratio, which
-    // resizes nothing: the surface starts anew at the new ratio, as after a
-    // resize, and gets its grid like any repaint the system asks for.
-    if (surface_.DevicePixelRatio() != window_.devicePixelRatioF()) {
-      Cover();
-      systemRepaint_ = true;
-    }
-    if (systemRepaint_) {
-      systemRepaint_ = false;
-      emit systemRepaint();
-    }
+  const bool sameRatio = surface_.DevicePixelRatio() == window_.devicePixelRatioF();
+  if (!sameRatio) {
+    // Never drawn while painting: the first slice of the drawing again
+    // may paint.
+    QMetaObject::invokeMethod(this, &PlotCanvas::FollowRatio, Qt::QueuedConnection);
+  } else if (!Drawing() && systemRepaint_) {
+    // What the system asked for waits while a sweep draws: its paints only
+    // show the surface, and the paint after the sweep catches up.
+    systemRepaint_ = false;
+    emit systemRepaint();
   }
   QPainter painter(&window_);
   painter.drawImage(QPoint(0, 0), surface_.Image());
-}
-
-void PlotCanvas::ShowProgress(const QRect& devicePixels) {
-  const qreal ratio = surface_.DevicePixelRatio();
-  const QRect area = QRectF(devicePixels.x() / ratio, devicePixels.y() / ratio, devicePixels.width() / ratio,
-                            devicePixels.height() / ratio)
-                         .toAlignedRect();
-  // Painted here and now: the first slice runs inside the click, where a
-  // posted paint would wait for the click to return.
-  window_.repaint(area);
-}
-
-bool PlotCanvas::IsLongSweep(const FilterInputs& sweep) {
-  constexpr double kLongSweepPoints = 1e6;
-  return PlannedSweepPoints(sweep.fMax, sweep.step) > kLongSweepPoints && !IsBeyondReach(sweep.fMax, sweep.step);
-}
-
-void PlotCanvas::RunSweep(const FilterDesign& design, ResumableSweep::Curve curve) {
-  while (Sweeping()) FinishSweep();
-  sweep_.emplace(design, curve);
-  busy_ = IsLongSweep(design.inputs);
-  if (busy_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  surface_.StartShowing(progressInterval_, [this](const QRect& r) { ShowProgress(r); });
-  Slice(kFirstSliceTime);
-}
-
-void PlotCanvas::FinishSweep() {
-  if (!Sweeping()) return;
-  sliceTimer_.stop();
-  sweep_->Continue(surface_, ResumableSweep::kAllSteps);
-  EndSweep();
-}
-
-void PlotCanvas::Slice(std::chrono::milliseconds time) {
-  if (!Sweeping()) return;
-  // The clock is read once in this many steps: a few milliseconds' worth
-  // even where a step is slow (a build with sanitizers).
-  constexpr std::uint64_t kStepsPerLook = 4096;
-  const auto end = std::chrono::steady_clock::now() + time;
-  bool ended = false;
-  do {
-    ended = sweep_->Continue(surface_, kStepsPerLook);
-  } while (!ended && std::chrono::steady_clock::now() < end);
-  if (!ended) {
-    hold_.Hold();
-    sliceTimer_.start();
-    return;
-  }
-  EndSweep();
-}
-
-void PlotCanvas::EndSweep() {
-  sweep_.reset();
-  surface_.StopShowing();
-  if (busy_) QGuiApplication::restoreOverrideCursor();
-  busy_ = false;
-  if (coverPending_) {
-    coverPending_ = false;
-    Cover();
-  }
-  emit sweepEnded();
-  // A repaint the system asked for during the sweep came before any input
-  // held meanwhile, so its grid is drawn now, before that input is handed on.
-  if (systemRepaint_) {
-    window_.repaint();
-  } else {
-    ShowSurface();
-  }
-  hold_.Release();  // may start the next sweep
 }
 
 }  // namespace bandpass

@@ -6,14 +6,13 @@
 
 #include <QImage>
 #include <QObject>
-#include <QRect>
 
-#include <QTimer>
-
-#include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
-#include "app/input_hold.h"
+#include "app/sweep_scheduler.h"
 #include "app/window_surface.h"
 #include "design/filter_design.h"
 #include "response/sweep.h"
@@ -24,23 +23,26 @@ class QWidget;
 namespace bandpass {
 
 // The plot drawn straight onto a window's client area: the drawing surface
-// that covers the area, the rules for when the grid is drawn again, and the
-// sweeps that draw the curves, with their progress.
+// that covers the area, the rules for when the grid is drawn again, and what
+// the window's handlers draw there, kept so that it can be drawn again.
 //
 // The window system's own repaints (first display, resize, restore, an
 // uncovered window) emit systemRepaint() before the window shows the surface,
 // so the grid is drawn over whatever the surface holds. The program's own
-// paints (after a click, and the progress paints during a sweep) only show
-// the surface. The canvas hears the window's events through an event filter;
+// paints (after a click, and after each slice of a sweep) only show the
+// surface. The canvas hears the window's events through an event filter;
 // the window itself overrides none.
 //
-// A sweep runs in slices. The first runs at once, inside the click; a sweep
-// that has not ended by then goes on in further slices from the event loop,
-// so that the program keeps answering the window system (pings, paints,
-// moves, the close button) while it draws. Meanwhile the user's input is held
-// (InputHold) and handed on, in order, once the sweep has ended, and the
-// repaints the system asks for wait until then too: what a click draws is
-// what it would draw if nothing else could happen until it ended.
+// Sweeps are drawn in slices by a SweepScheduler, which holds the user's
+// input meanwhile; the repaints the system asks for wait until the sweep has
+// ended too, so that what a click draws is what it would draw if nothing
+// else could happen until it ended.
+//
+// Everything drawn since the surface was last cleared is kept as a list of
+// what drew it (the grid, each sweep), in order. A move to a screen of
+// another device pixel ratio draws that list again on a surface at the new
+// ratio, in slices like any sweep, so the curves come back crisp at the new
+// scale; a sweep under way then goes on at the new scale.
 class PlotCanvas final : public QObject {
   Q_OBJECT
 
@@ -55,41 +57,29 @@ class PlotCanvas final : public QObject {
   // kept (see WindowSurface::Cover).
   void Cover();
 
-  WindowSurface& Surface() { return surface_; }
   // A copy of what the surface holds, in device pixels (see
   // WindowSurface::Image).
   QImage Image() const { return surface_.Image(); }
   double PixelsPerTwip() const { return surface_.PixelsPerTwip(); }
 
+  // What the window's handlers draw, in the order they call them.
+  void ClearSurface();
+  void DrawGrid();
+  // Draws the sweep of `curve` for `design`: its first slice at once, the
+  // rest from the event loop with the user's input held. Not drawn at all
+  // while a "Reset" click is held, which will clear whatever it draws.
+  void RunSweep(const FilterDesign& design, Curve curve);
+
   // Asks for the window to show the surface once the event loop gets to it.
   void ShowSurface();
 
-  // Starts a sweep of `curve` for `design` on the surface; a sweep still
-  // running first runs to its end. Returns after the first slice: with the
-  // sweep ended (Sweeping() is false again) if it was short, else with the
-  // rest to come from the event loop and the user's input held.
-  void RunSweep(const FilterDesign& design, ResumableSweep::Curve curve);
-  // Runs what is left of the current sweep at once, then ends it as the
-  // event loop would have.
-  void FinishSweep();
-  bool Sweeping() const { return sweep_.has_value(); }
-
-  // While a sweep draws, the window shows what it has drawn each time this
-  // much drawing time has passed: 100 ms unless a test shortens it.
-  void SetProgressInterval(std::chrono::nanoseconds interval) { progressInterval_ = interval; }
-
-  // How long a slice of a sweep draws before the event loop gets its turn:
-  // the first, inside the click, as long as a click may take and still look
-  // immediate (it shows no progress either), so that such a click never
-  // yields; each later one half of that.
-  static constexpr std::chrono::milliseconds kFirstSliceTime{100};
-  static constexpr std::chrono::milliseconds kSliceTime{50};
-
-  // A sweep of more points than a million: it takes a good fraction of a
-  // second or more, so the pointer shows the program busy. The million
-  // points of the benchmark click are a short sweep; a sweep beyond reach
-  // draws nothing and is short too.
-  static bool IsLongSweep(const FilterInputs& sweep);
+  // True while a sweep (or a drawing again at a new scale) goes on from the
+  // event loop.
+  bool Drawing() const { return scheduler_.Drawing(); }
+  // True while the user's input waits: during a sweep's later slices, and
+  // until what came meanwhile has been handed on.
+  bool InputWaits() const { return scheduler_.Drawing() || scheduler_.Hold().HeldCount() != 0; }
+  SweepScheduler& Scheduler() { return scheduler_; }
 
  signals:
   // The window system asked for the window to be drawn again; emitted while
@@ -103,21 +93,31 @@ class PlotCanvas final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // What drew on the surface since it was last cleared.
+  struct Drawn {
+    bool grid;  // the grid, else a sweep
+    FilterDesign design;
+    Curve curve;
+    bool SameAs(const Drawn& other) const;
+  };
+
   void Paint();
-  // Paints the part of the window over the surface's `devicePixels` at once,
-  // while a sweep is still drawing.
-  void ShowProgress(const QRect& devicePixels);
-  // Draws one slice of the current sweep, then ends it or asks the event
-  // loop for the next slice.
-  void Slice(std::chrono::milliseconds time);
-  void EndSweep();
+  // Draws everything again at the window's device pixel ratio, if the
+  // surface is at another.
+  void FollowRatio();
+  void Record(const Drawn& drawn);
+  // Draws about `steps` more steps of what waits in drawn_; true once done.
+  bool DrawSome(std::uint64_t steps);
+  void ShowChanged();
+  void DrawingEnded();
 
   QWidget& window_;
   WindowSurface surface_;
-  InputHold hold_;
-  std::optional<ResumableSweep> sweep_;
-  bool busy_ = false;  // the busy pointer is up for the current sweep
-  QTimer sliceTimer_;
+  std::vector<Drawn> drawn_;
+  // How many of drawn_ are on the surface; the next one is being drawn.
+  std::size_t done_ = 0;
+  std::optional<ResumableSweep> sweep_;  // the one being drawn
+  SweepScheduler scheduler_;
   // Set when the window system asks for the window to be drawn again (first
   // display, resize, restore, expose); the next paint after any sweep then
   // emits systemRepaint().
@@ -125,7 +125,6 @@ class PlotCanvas final : public QObject {
   // Set by a resize during a sweep: the surface covers the window anew once
   // the sweep has ended.
   bool coverPending_ = false;
-  std::chrono::nanoseconds progressInterval_ = std::chrono::milliseconds(100);
 };
 
 }  // namespace bandpass

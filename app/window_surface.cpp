@@ -31,8 +31,7 @@ void WindowSurface::Swap(WindowSurface& other) noexcept {
   // refer to.
   auto members = [](WindowSurface& s) {
     return std::tie(s.image_, s.background_, s.pixelsPerTwip_, s.bits_, s.bytesPerLine_, s.handedOut_, s.width_,
-                    s.height_, s.changedLeft_, s.changedTop_, s.changedRight_, s.changedBottom_, s.pointsToLook_,
-                    s.show_, s.interval_, s.due_);
+                    s.height_, s.changedLeft_, s.changedTop_, s.changedRight_, s.changedBottom_);
   };
   auto mine = members(*this);
   auto theirs = members(other);
@@ -86,10 +85,6 @@ void WindowSurface::ClearSurface() {
 }
 
 void WindowSurface::PlotPoint(float x, float y, std::uint32_t colour) {
-  // The clock is read once in many points, so a point costs a count here.
-  if (--pointsToLook_ == 0) [[unlikely]] {
-    Look();
-  }
   int px = 0;
   int py = 0;
   if (!TwipsToPixel(static_cast<double>(x), pixelsPerTwip_, width_, px) ||
@@ -103,32 +98,18 @@ void WindowSurface::PlotPoint(float x, float y, std::uint32_t colour) {
   Changed(px, py, px, py);
 }
 
-void WindowSurface::StartShowing(std::chrono::nanoseconds interval, ShowFunction show) {
-  show_ = std::move(show);
-  interval_ = interval;
-  due_ = std::chrono::steady_clock::now() + interval_;
-  pointsToLook_ = kPointsPerLook;
-  ForgetChanged();  // what was drawn before has been shown, or will be
+QRect WindowSurface::TakeChanged() {
+  if (changedLeft_ > changedRight_) return {};
+  const QRect changed(QPoint(changedLeft_, changedTop_), QPoint(changedRight_, changedBottom_));
+  ForgetChanged();
+  return changed;
 }
-
-void WindowSurface::StopShowing() { show_ = nullptr; }
 
 void WindowSurface::ForgetChanged() {
   changedLeft_ = INT_MAX;
   changedTop_ = INT_MAX;
   changedRight_ = INT_MIN;
   changedBottom_ = INT_MIN;
-}
-
-void WindowSurface::Look() {
-  pointsToLook_ = kPointsPerLook;
-  if (!show_ || std::chrono::steady_clock::now() < due_) return;
-  if (changedLeft_ <= changedRight_) {
-    const QRect changed(QPoint(changedLeft_, changedTop_), QPoint(changedRight_, changedBottom_));
-    ForgetChanged();
-    show_(changed);
-  }
-  due_ = std::chrono::steady_clock::now() + interval_;
 }
 
 void WindowSurface::PlotLine(float x1, float y1, float x2, float y2, std::uint32_t colour) {

@@ -9,42 +9,33 @@
 #include <QRect>
 #include <QSize>
 
-#include <chrono>
 #include <climits>
-#include <functional>
 
 #include "response/plot_surface.h"
 
 namespace bandpass {
 
-// The window's drawing surface: an image of the client area in device pixels
-// that the window shows on every paint. Points and lines land on it at once;
-// what is drawn stays until ClearSurface, so curves survive the window being
-// uncovered.
+// The window's drawing surface: an image in device pixels, at least as
+// large as the client area (the canvas makes it the larger of the client
+// area and the screen), that the window shows on every paint. Points and
+// lines land on it at once; what is drawn stays until ClearSurface, so
+// curves survive the window being uncovered. It only draws, and keeps the
+// rectangle of what it changed for the window to show.
 //
 // The surface writes its pixels through a pointer it keeps. Image() hands
 // out a QImage that shares those pixels (Qt's implicit sharing), so the next
 // write after it detaches first: Qt copies the pixels then if the copy still
 // lives, and the pointer is read again. A caller's copy keeps what it showed,
 // and no point ever lands in memory the surface does not own.
-//
-// While a click draws, the surface can also show its progress: every
-// kPointsPerLook points it reads the steady clock, and once the interval has
-// passed since it started showing or last showed, it hands its show function
-// the rectangle, in device pixels, of everything drawn since then. The next
-// interval starts when that function returns.
 class WindowSurface final : public PlotSurface {
  public:
-  using ShowFunction = std::function<void(const QRect& devicePixels)>;
-  static constexpr int kPointsPerLook = 1024;
-
   WindowSurface() = default;
   // A copy would share the pixels and the pointer into them.
   WindowSurface(const WindowSurface&) = delete;
   WindowSurface& operator=(const WindowSurface&) = delete;
-  // A move hands everything over, the pixels and the pointer into them with
-  // the show function, and leaves the source as a new surface: empty until
-  // covered, drawing nothing, showing nothing.
+  // A move hands everything over, the pixels and the pointer into them, and
+  // leaves the source as a new surface: empty until covered, drawing
+  // nothing.
   WindowSurface(WindowSurface&& other) noexcept;
   WindowSurface& operator=(WindowSurface&& other) noexcept;
 
@@ -58,9 +49,9 @@ class WindowSurface final : public PlotSurface {
   void PlotPoint(float x, float y, std::uint32_t colour) override;
   void PlotLine(float x1, float y1, float x2, float y2, std::uint32_t colour) override;
 
-  // Starts and stops showing progress; nothing is shown after StopShowing.
-  void StartShowing(std::chrono::nanoseconds interval, ShowFunction show);
-  void StopShowing();
+  // The rectangle, in device pixels, of everything drawn since the last
+  // call (empty if nothing was), which is then forgotten.
+  QRect TakeChanged();
 
   // What the surface holds, in device pixels: a QImage that shares the
   // pixels until the surface next draws, which later drawing does not change.
@@ -102,20 +93,14 @@ class WindowSurface final : public PlotSurface {
     if (bottom > changedBottom_) changedBottom_ = bottom;
   }
   void ForgetChanged();
-  // Reads the clock, and shows what changed once the interval is over.
-  void Look();
   // Exchanges everything with `other`, member by member.
   void Swap(WindowSurface& other) noexcept;
 
-  // What was drawn since the surface last showed; empty while right < left.
+  // What was drawn since TakeChanged(); empty while right < left.
   int changedLeft_ = INT_MAX;
   int changedTop_ = INT_MAX;
   int changedRight_ = INT_MIN;
   int changedBottom_ = INT_MIN;
-  int pointsToLook_ = kPointsPerLook;
-  ShowFunction show_;
-  std::chrono::nanoseconds interval_{};
-  std::chrono::steady_clock::time_point due_{};
 };
 
 }  // namespace bandpass

@@ -21,7 +21,7 @@
 namespace bandpass::bench {
 
 // f1 = 1000, f2 = 2000, R = 50, step 1, Butterworth, up to `fMax`.
-inline FilterDesign BenchDesign(PlotButton button, const std::string& fMax) {
+inline FilterDesign BenchDesign(Curve button, const std::string& fMax) {
   const FieldTexts texts{"1000", "2000", "50", fMax, "1"};
   return *DesignFilter(ReadFilterInputs(texts, button), "Butterworth");
 }
@@ -63,8 +63,8 @@ bool SameCoordinates(const char* name, const FilterDesign& design, Sweep sweep, 
 // that computes something else would measure nothing. Run once at start.
 inline bool FloorMatchesSweeps(const std::string& fMax) {
   const bool amplitude =
-      SameCoordinates("AmplitudeSweep", BenchDesign(PlotButton::Amplitude, fMax), AmplitudeSweep, AmplitudeFloorPoint);
-  const bool phase = SameCoordinates("PhaseSweep", BenchDesign(PlotButton::Phase, fMax), PhaseSweep, PhaseFloorPoint);
+      SameCoordinates("AmplitudeSweep", BenchDesign(Curve::Amplitude, fMax), AmplitudeSweep, AmplitudeFloorPoint);
+  const bool phase = SameCoordinates("PhaseSweep", BenchDesign(Curve::Phase, fMax), PhaseSweep, PhaseFloorPoint);
   return amplitude && phase;
 }
 

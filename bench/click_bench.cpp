@@ -60,7 +60,7 @@ void BM_FaseClick(benchmark::State& state) { ClickAndShow(state, "Command2"); }
 BENCHMARK(BM_FaseClick)->Unit(benchmark::kMillisecond);
 
 void BM_AmplitudeFloorMillion(benchmark::State& state) {
-  const FilterDesign design = bench::BenchDesign(PlotButton::Amplitude, kFMax);
+  const FilterDesign design = bench::BenchDesign(Curve::Amplitude, kFMax);
   std::int64_t points = 0;
   for (auto _ : state) benchmark::DoNotOptimize(bench::AmplitudeFloor(design, points));
   state.SetItemsProcessed(points);
@@ -68,7 +68,7 @@ void BM_AmplitudeFloorMillion(benchmark::State& state) {
 BENCHMARK(BM_AmplitudeFloorMillion)->Unit(benchmark::kMillisecond);
 
 void BM_PhaseFloorMillion(benchmark::State& state) {
-  const FilterDesign design = bench::BenchDesign(PlotButton::Phase, kFMax);
+  const FilterDesign design = bench::BenchDesign(Curve::Phase, kFMax);
   std::int64_t points = 0;
   for (auto _ : state) benchmark::DoNotOptimize(bench::PhaseFloor(design, points));
   state.SetItemsProcessed(points);

@@ -36,7 +36,7 @@ class CountingSurface final : public PlotSurface {
 };
 
 void BM_AmplitudeSweep(benchmark::State& state) {
-  const FilterDesign design = bench::BenchDesign(PlotButton::Amplitude, kFMax);
+  const FilterDesign design = bench::BenchDesign(Curve::Amplitude, kFMax);
   CountingSurface surface;
   for (auto _ : state) {
     AmplitudeSweep(design, surface);
@@ -47,7 +47,7 @@ void BM_AmplitudeSweep(benchmark::State& state) {
 BENCHMARK(BM_AmplitudeSweep)->Unit(benchmark::kMillisecond);
 
 void BM_PhaseSweep(benchmark::State& state) {
-  const FilterDesign design = bench::BenchDesign(PlotButton::Phase, kFMax);
+  const FilterDesign design = bench::BenchDesign(Curve::Phase, kFMax);
   CountingSurface surface;
   for (auto _ : state) {
     PhaseSweep(design, surface);
@@ -58,7 +58,7 @@ void BM_PhaseSweep(benchmark::State& state) {
 BENCHMARK(BM_PhaseSweep)->Unit(benchmark::kMillisecond);
 
 void BM_AmplitudeFloor(benchmark::State& state) {
-  const FilterDesign design = bench::BenchDesign(PlotButton::Amplitude, kFMax);
+  const FilterDesign design = bench::BenchDesign(Curve::Amplitude, kFMax);
   std::int64_t points = 0;
   for (auto _ : state) benchmark::DoNotOptimize(bench::AmplitudeFloor(design, points));
   state.SetItemsProcessed(points);
@@ -66,7 +66,7 @@ void BM_AmplitudeFloor(benchmark::State& state) {
 BENCHMARK(BM_AmplitudeFloor)->Unit(benchmark::kMillisecond);
 
 void BM_PhaseFloor(benchmark::State& state) {
-  const FilterDesign design = bench::BenchDesign(PlotButton::Phase, kFMax);
+  const FilterDesign design = bench::BenchDesign(Curve::Phase, kFMax);
   std::int64_t points = 0;
   for (auto _ : state) benchmark::DoNotOptimize(bench::PhaseFloor(design, points));
   state.SetItemsProcessed(points);

@@ -10,13 +10,13 @@
 
 namespace bandpass {
 
-FilterInputs ReadFilterInputs(const FieldTexts& texts, PlotButton button) {
+FilterInputs ReadFilterInputs(const FieldTexts& texts, Curve curve) {
   FilterInputs inputs{};
   inputs.f1 = ParseLeadingNumber(texts.f1);
   inputs.f2 = ParseLeadingNumber(texts.f2);
   inputs.r = ParseLeadingNumber(texts.r);
   inputs.fMax = ParseLeadingNumber(texts.fMax);
-  inputs.step = button == PlotButton::Amplitude ? ParseLeadingNumber(texts.step) : 1.0;
+  inputs.step = curve == Curve::Amplitude ? ParseLeadingNumber(texts.step) : 1.0;
   return inputs;
 }
 

@@ -36,8 +36,9 @@ struct FilterChoice {
   double effectiveR;
 };
 
-// The two buttons that design and plot: "Ampiezza" and "Fase ".
-enum class PlotButton { Amplitude, Phase };
+// The two curves a click designs and plots: the amplitude ("Ampiezza") and
+// the phase ("Fase ").
+enum class Curve { Amplitude, Phase };
 
 // The texts of the five fields: Text1 (f1), Text5 (f2), Text2 (r), Text3
 // (fMax) and Text4 (step).
@@ -45,11 +46,11 @@ struct FieldTexts {
   std::string f1, f2, r, fMax, step;
 };
 
-// Reads the fields as a click of `button` does, each with ParseLeadingNumber.
+// Reads the fields as a click for `curve` does, each with ParseLeadingNumber.
 // The phase button always steps by 1: it never reads the step text, so an
 // empty or zero step field does not stop it. This is the one place that
 // decides which step a click uses.
-FilterInputs ReadFilterInputs(const FieldTexts& texts, PlotButton button);
+FilterInputs ReadFilterInputs(const FieldTexts& texts, Curve curve);
 
 // True when none of the five values is zero (negative zero counts as zero).
 // Nothing else is checked: order of the band edges and signs are free.

@@ -159,15 +159,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string_view listText = rest;
 
-  for (const bandpass::PlotButton button : {bandpass::PlotButton::Amplitude, bandpass::PlotButton::Phase}) {
+  for (const bandpass::Curve button : {bandpass::Curve::Amplitude, bandpass::Curve::Phase}) {
     const bandpass::FilterInputs inputs = bandpass::ReadFilterInputs(texts, button);
     for (const double value : {inputs.f1, inputs.f2, inputs.r, inputs.fMax, inputs.step}) {
       if (!std::isfinite(value)) Fail("ReadFilterInputs gave a non-finite value");
     }
     currentInputs = &inputs;
     const std::optional<bandpass::FilterDesign> design = bandpass::DesignFilter(inputs, listText);
-    if (design && button == bandpass::PlotButton::Amplitude) CheckAmplitude(*design);
-    if (design && button == bandpass::PlotButton::Phase) CheckPhase(*design);
+    if (design && button == bandpass::Curve::Amplitude) CheckAmplitude(*design);
+    if (design && button == bandpass::Curve::Phase) CheckPhase(*design);
   }
   currentInputs = nullptr;
   return 0;

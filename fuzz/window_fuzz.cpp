@@ -206,13 +206,13 @@ class Window {
   }
 
   // The values a plot button reads from the fields as they now stand.
-  bandpass::FilterInputs Inputs(bandpass::PlotButton button) {
+  bandpass::FilterInputs Inputs(bandpass::Curve button) {
     auto text = [&](const char* name) { return Child<QLineEdit>(form_, name)->text().toStdString(); };
     const bandpass::FieldTexts texts{text("Text1"), text("Text5"), text("Text2"), text("Text3"), text("Text4")};
     return bandpass::ReadFilterInputs(texts, button);
   }
 
-  void Click(const char* button, bandpass::PlotButton plot) {
+  void Click(const char* button, bandpass::Curve plot) {
     const bandpass::FilterInputs in = Inputs(plot);
     const double planned = bandpass::PlannedSweepPoints(in.fMax, in.step);
     if (planned > kMaxPointsPerClick && !bandpass::IsBeyondReach(in.fMax, in.step)) return;
@@ -361,11 +361,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (action % 5) {
       case 0:
         run.action = "\"Ampiezza\"";
-        window->Click("Command1", bandpass::PlotButton::Amplitude);
+        window->Click("Command1", bandpass::Curve::Amplitude);
         break;
       case 1:
         run.action = "\"Fase \"";
-        window->Click("Command2", bandpass::PlotButton::Phase);
+        window->Click("Command2", bandpass::Curve::Phase);
         break;
       case 2:
         run.action = "\"Reset\"";

@@ -31,7 +31,7 @@ void PhaseSweep(const FilterDesign& design, PlotSurface& surface);
 // the frequency is the same running sum, kept between slices.
 class ResumableSweep {
  public:
-  enum class Curve { Amplitude, Phase };
+  using Curve = bandpass::Curve;
 
   // Copies the design: the sweep does not refer to the caller's. A sweep
   // beyond reach (IsBeyondReach) is finished from the start.

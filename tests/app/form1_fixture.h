@@ -18,13 +18,18 @@
 #include <QString>
 #include <QTest>
 
+#include <QPalette>
+
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
 
 #include "app/form1.h"
+#include "app/window_surface.h"
+#include "response/plot_surface.h"
 
 namespace bandpass::testing {
 
@@ -39,6 +44,19 @@ inline const Entries kWorkedExample{"1000", "2000", "50", "5000", "1"};
 // written apart from the window's so that a fault there shows.
 inline int PixelOf(double twips, double ratio) {
   return static_cast<int>(std::floor(twips * 96.0 * ratio / 1440.0 + 0.5));
+}
+
+// What a surface like `form`'s (its size, scale and ratio) holds after the
+// window's first display and `draw`: `draw` gets it after the first
+// display's grid.
+inline QImage SurfaceAfter(const Form1& form, const std::function<void(WindowSurface&)>& draw) {
+  const QImage image = form.SurfaceImage();
+  WindowSurface expected;
+  expected.Cover(image.size(), form.SurfacePixelsPerTwip(), image.devicePixelRatio(),
+                 form.palette().color(QPalette::Window));
+  DrawGrid(expected);
+  draw(expected);
+  return expected.Image();
 }
 
 class Form1Fixture : public ::testing::Test {

@@ -3,18 +3,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The user's input during a long sweep: held while the sweep draws, then
-// handled in the order it came, as if the window had not answered until the
-// sweep ended; and what the sweep draws is what it draws uninterrupted.
+// handed on one event at a time, each to the widget it would reach had it
+// come after the sweep. Input is sent the way the window system sends it, to
+// the native window, so that Qt's own routing picks the widget.
 
 #include "app/input_hold.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
-#include <QPalette>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
+#include <algorithm>
+#include <chrono>
+#include <iostream>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -25,122 +36,278 @@
 namespace bandpass {
 namespace {
 
-// Key events from the window system (QTest marks them so) are held, and
-// handed on in order; one that makes the window busy again keeps the rest
-// held behind it.
-TEST(InputHoldTest, HandsOnInOrderAndStopsWhereHoldingStartsAgain) {
-  InputHold hold;
-  QLineEdit edit;
-  hold.Hold();
-  QTest::keyClicks(&edit, QStringLiteral("abc"));
-  EXPECT_EQ(edit.text(), QString());
-  EXPECT_EQ(hold.HeldCount(), 6u);  // a press and a release a key
+using namespace std::chrono_literals;
+using testing::SurfaceAfter;
 
-  QObject::connect(&edit, &QLineEdit::textChanged, [&](const QString& text) {
-    if (text == QStringLiteral("a")) hold.Hold();  // as a held click starting a sweep
-  });
-  hold.Release();
-  EXPECT_EQ(edit.text(), QStringLiteral("a"));
-  EXPECT_TRUE(hold.Holding());
-  EXPECT_EQ(hold.HeldCount(), 5u);  // the release of "a" and the rest
-  hold.Release();
-  EXPECT_EQ(edit.text(), QStringLiteral("abc"));
-  EXPECT_EQ(hold.HeldCount(), 0u);
-
-  // Not holding: input goes straight through.
-  QTest::keyClicks(&edit, QStringLiteral("d"));
-  EXPECT_EQ(edit.text(), QStringLiteral("abcd"));
+// Types `text` into the native window, key by key, as the window system
+// would (QTest's keyClicks takes widgets only).
+void TypeInto(QWindow* window, const char* text) {
+  for (const char* c = text; *c != '\0'; ++c) QTest::keyClick(window, *c);
 }
 
-// Events a program sends itself are not the user's and are never held.
-TEST(InputHoldTest, TheProgramsOwnEventsGoThrough) {
-  InputHold hold;
-  QLineEdit edit;
-  hold.Hold();
-  QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-  QCoreApplication::sendEvent(&edit, &press);
-  EXPECT_EQ(edit.text(), QStringLiteral("x"));
-  EXPECT_EQ(hold.HeldCount(), 0u);
-}
-
-class HeldInputTest : public testing::Form1Fixture {
- protected:
-  void SetUp() override { Open(Show::kActive, QSize(1000, 720)); }
-
-  // What a surface like the window's holds after its first display and
-  // `draw`.
-  QImage Expected(const std::function<void(WindowSurface&)>& draw) const {
-    const QImage image = form_->SurfaceImage();
-    WindowSurface expected;
-    expected.Cover(image.size(), form_->SurfacePixelsPerTwip(), image.devicePixelRatio(),
-                   form_->palette().color(QPalette::Window));
-    DrawGrid(expected);
-    draw(expected);
-    return expected.Image();
-  }
+// Everything a user can see of the window, to compare two runs.
+struct Seen {
+  std::vector<std::string> texts;  // fields, list, labels
+  std::string focus;
+  QImage surface;
 };
 
-FilterDesign WorkedExampleTo(double fMax) { return *DesignFilter({1000, 2000, 50, fMax, 1}, "Butterworth"); }
+class HeldInputTest : public testing::Form1Fixture {
+ public:
+  using testing::Form1Fixture::Control;
+  void SetUp() override { Open(Show::kActive, QSize(1000, 720)); }
 
-// During a sweep of ten million points (far longer than the click's own
-// first slice, on any machine) the user types a new Fmax, clicks "Reset" and
-// clicks "Ampiezza" again, while the window is also painted and asked by the
-// system to draw itself again. The sweep draws exactly what it
-// draws uninterrupted; the typing, "Reset" and the second click follow it,
-// in that order, and the second click reads the new Fmax.
-TEST_F(HeldInputTest, InputDuringASweepFollowsItInOrder) {
-  Enter({"1000", "2000", "50", "10000000", "1"});
-  auto* fMax = Control<QLineEdit>("Text3");
+  QWindow* Window() const { return form_->windowHandle(); }
 
-  bool injected = false;
-  QString fMaxDuringTheSweep;
-  QTimer::singleShot(0, form_.get(), [&] {
+  // The centre of a control, in the window.
+  QPoint CentreOf(const char* name) const {
+    const QWidget* w = Control<QWidget>(name);
+    return w->geometry().center();
+  }
+
+  void ClickAt(QPoint at) {
+    QTest::mouseMove(Window(), at);
+    QTest::mouseClick(Window(), Qt::LeftButton, Qt::NoModifier, at);
+  }
+  void ClickOn(const char* name) { ClickAt(CentreOf(name)); }
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(Window(), key, modifiers);
+  }
+  void Keys(const char* text) { TypeInto(Window(), text); }
+
+  Seen See() const {
+    Seen seen;
+    for (const char* name : {"Text1", "Text5", "Text2", "Text3", "Text4"}) {
+      seen.texts.push_back(Control<QLineEdit>(name)->text().toStdString());
+    }
+    seen.texts.push_back(Control<QComboBox>("Combo1")->currentText().toStdString());
+    for (const char* name : {"Label3", "Label4", "Label20", "Label21", "Label16"}) {
+      seen.texts.push_back(Caption(name).toStdString());
+    }
+    const QWidget* focus = QApplication::focusWidget();
+    seen.focus = focus != nullptr ? focus->objectName().toStdString() : "";
+    seen.surface = form_->SurfaceImage();
+    return seen;
+  }
+
+  // Starts "Ampiezza" with the worked example up to `fMax`, sliced finely,
+  // so that the sweep draws from the event loop after the click.
+  void StartLongClick(const char* fMax) {
+    Enter({"1000", "2000", "50", QString::fromUtf8(fMax), "1"});
+    form_->SetSlicing({0ns, 1ms, 1024});
+    ClickOn("Command1");
     ASSERT_TRUE(form_->Sweeping()) << "the sweep ended within its first slice";
-    QTest::keyClick(fMax, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(fMax, QStringLiteral("5000"));
-    QTest::mouseClick(Control<QPushButton>("Command3"), Qt::LeftButton);
-    QTest::mouseClick(Control<QPushButton>("Command1"), Qt::LeftButton);
-    // The system's own messages go through meanwhile.
-    QWindowStateChangeEvent stateChange(Qt::WindowNoState);
-    QCoreApplication::sendEvent(form_.get(), &stateChange);
-    form_->repaint();
-    fMaxDuringTheSweep = fMax->text();
-    injected = true;
-  });
+  }
 
-  QImage atTheEnd;
-  QString fMaxAtTheEnd;
-  int ends = 0;
-  QObject::connect(form_.get(), &Form1::sweepEnded, [&] {
-    if (++ends > 1) return;
-    atTheEnd = form_->SurfaceImage();
-    fMaxAtTheEnd = fMax->text();
-  });
-  Click("Command1");
-  ASSERT_TRUE(injected);
-  EXPECT_EQ(fMaxDuringTheSweep.toStdString(), "10000000");
-  EXPECT_EQ(fMaxAtTheEnd.toStdString(), "10000000");
+  // Where the list's second item shows when the list is open.
+  QPoint item_;
+};
 
-  // The first sweep's end: its grid and curve, as if nothing had come.
-  const QImage firstSweep = Expected([](WindowSurface& s) {
-    DrawGrid(s);
-    AmplitudeSweep(WorkedExampleTo(10000000), s);
-  });
-  EXPECT_TRUE(atTheEnd == firstSweep) << "the sweep with input arriving differs from the sweep alone";
+struct Sequence {
+  const char* name;
+  std::function<void(HeldInputTest&)> input;
+};
 
-  // Then the held input, in order: the new Fmax, "Reset", "Ampiezza".
-  QCoreApplication::processEvents();
-  EXPECT_EQ(fMax->text().toStdString(), "5000");
-  EXPECT_EQ(Caption("Label16").toStdString(), "5000");
-  EXPECT_TRUE(form_->SurfaceImage() == Expected([](WindowSurface& s) {
-                DrawGrid(s);
-                AmplitudeSweep(WorkedExampleTo(10000000), s);
-                DrawGrid(s);  // the repaint the system asked for
+// The popup list's second item ("Chebyschev"), in the window's coordinates,
+// found by opening the list once.
+QPoint SecondItemOfTheList(HeldInputTest& test, QWidget& form) {
+  auto* list = form.findChild<QComboBox*>(QStringLiteral("Combo1"));
+  list->showPopup();
+  QAbstractItemView* view = list->view();
+  const QRect item = view->visualRect(list->model()->index(1, 0));
+  const QPoint at = form.mapFromGlobal(view->viewport()->mapToGlobal(item.center()));
+  list->hidePopup();
+  (void)test;
+  return at;
+}
+
+// Each sequence typed during a long click ends exactly as the same input
+// typed after it: the same texts, labels, focus and pixels.
+TEST_F(HeldInputTest, HeldInputEndsAsIfItCameAfterTheSweep) {
+  const Sequence sequences[] = {
+      {"a new Fmax, Tab, and a step",
+       [](HeldInputTest& t) {
+         t.ClickOn("Text3");
+         t.Key(Qt::Key_A, Qt::ControlModifier);
+         t.Keys("5000");
+         t.Key(Qt::Key_Tab);
+         t.Keys("2");
+       }},
+      {"f1, Tab, R (typed as a user does)",
+       [](HeldInputTest& t) {
+         t.ClickOn("Text1");
+         t.Key(Qt::Key_A, Qt::ControlModifier);
+         t.Keys("1500");
+         t.Key(Qt::Key_Tab);
+         t.Key(Qt::Key_A, Qt::ControlModifier);
+         t.Keys("2500");
+       }},
+      {"Tab onto a button, then Space",
+       [](HeldInputTest& t) {
+         t.ClickOn("Text4");
+         t.Key(Qt::Key_Tab);
+         t.Key(Qt::Key_Space);
+       }},
+      {"the list's arrow, then an item",
+       [](HeldInputTest& t) {
+         const QPoint arrow = t.CentreOf("Combo1") + QPoint(t.Control<QWidget>("Combo1")->width() / 2 - 4, 0);
+         t.ClickAt(arrow);
+         t.ClickAt(t.item_);
+       }},
+      {"a click into a field, then typing",
+       [](HeldInputTest& t) {
+         t.ClickOn("Text2");
+         t.Key(Qt::Key_End);
+         t.Keys("0");
+       }},
+      {"three clicks on Ampiezza",
+       [](HeldInputTest& t) {
+         for (int i = 0; i < 3; ++i) t.ClickOn("Command1");
+       }},
+      {"Reset between two clicks",
+       [](HeldInputTest& t) {
+         t.ClickOn("Command2");
+         t.ClickOn("Command3");
+         t.ClickOn("Text3");
+         t.Key(Qt::Key_A, Qt::ControlModifier);
+         t.Keys("3000");
+         t.ClickOn("Command1");
+       }},
+  };
+  item_ = SecondItemOfTheList(*this, *form_);
+  for (const Sequence& sequence : sequences) {
+    SCOPED_TRACE(sequence.name);
+    // In order, with nothing held: the click ends, then the input comes,
+    // each piece once what came before has ended.
+    Open(Show::kActive, QSize(1000, 720));
+    Enter({"1000", "2000", "50", "100000", "1"});
+    ClickOn("Command1");
+    WaitForSweep();
+    sequence.input(*this);
+    WaitForSweep();
+    const Seen inOrder = See();
+
+    // The same input during the click's sweep.
+    Open(Show::kActive, QSize(1000, 720));
+    StartLongClick("100000");
+    sequence.input(*this);
+    EXPECT_TRUE(form_->Sweeping());
+    WaitForSweep();
+    const Seen held = See();
+
+    EXPECT_EQ(held.texts, inOrder.texts);
+    EXPECT_EQ(held.focus, inOrder.focus);
+    EXPECT_TRUE(held.surface == inOrder.surface) << "the plots differ";
+  }
+}
+
+// Held clicks are handed on one a turn of the event loop: each handler runs
+// on its own, never inside the one before.
+TEST_F(HeldInputTest, HeldClicksAreHandedOnOneATurnOfTheEventLoop) {
+  StartLongClick("100000");
+  int turns = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] { ++turns; });
+  ticker.start(0);
+  std::vector<int> turnsAtClicks;
+  int depth = 0;
+  int deepest = 0;
+  auto* ampiezza = Control<QPushButton>("Command1");
+  QObject::connect(ampiezza, &QPushButton::pressed, [&] { deepest = std::max(deepest, ++depth); });
+  QObject::connect(ampiezza, &QPushButton::clicked, [&] {
+    turnsAtClicks.push_back(turns);
+    --depth;
+  });
+  // Fields that make each click's sweep end within its first slice.
+  form_->SetSlicing({100ms, 1ms, 1024});
+  for (int i = 0; i < 6; ++i) ClickOn("Command1");
+  WaitForSweep();
+  ASSERT_EQ(turnsAtClicks.size(), 6u);
+  for (std::size_t i = 1; i < turnsAtClicks.size(); ++i) {
+    EXPECT_LT(turnsAtClicks[i - 1], turnsAtClicks[i]) << "clicks " << i - 1 << " and " << i << " in one turn";
+  }
+  EXPECT_EQ(deepest, 1);
+}
+
+// A click the program makes itself (or a screen reader's "press") during a
+// sweep waits behind it like the user's own, and behind the input before it.
+TEST_F(HeldInputTest, AProgrammaticClickWaitsItsTurn) {
+  StartLongClick("100000");
+  ClickOn("Text3");
+  Key(Qt::Key_A, Qt::ControlModifier);
+  Keys("7000");
+  Control<QPushButton>("Command1")->click();
+  EXPECT_EQ(Caption("Label16").toStdString(), "100000") << "the click ran before the sweep ended";
+  WaitForSweep();
+  EXPECT_EQ(Caption("Label16").toStdString(), "7000");
+}
+
+// "Reset" pressed a second into a click of 2·10^8 points clears the plot
+// within half a second, and leaves the labels as handling everything in
+// order would.
+TEST_F(HeldInputTest, ResetStopsTheSweep) {
+  Enter({"1000", "2000", "50", "200000000", "1"});
+  form_->SetSlicing({0ns, 50ms, 4096});
+  ClickOn("Command1");
+  ASSERT_TRUE(form_->Sweeping());
+  const std::vector<std::string> labels = [&] {
+    std::vector<std::string> texts;
+    for (const char* name : {"Label3", "Label4", "Label20", "Label21", "Label16"}) {
+      texts.push_back(Caption(name).toStdString());
+    }
+    return texts;
+  }();
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 1000) QCoreApplication::processEvents();
+  ASSERT_TRUE(form_->Sweeping());
+
+  QElapsedTimer sinceReset;
+  sinceReset.start();
+  ClickOn("Command3");
+  WaitForSweep();
+  const qint64 cleared = sinceReset.elapsed();
+  EXPECT_LE(cleared, 500) << "ms from the Reset to the cleared plot";
+  std::cout << "[          ] Reset to a clear plot: " << cleared << " ms\n";
+  EXPECT_TRUE(form_->SurfaceImage() == SurfaceAfter(*form_, [](WindowSurface& s) {
                 s.ClearSurface();
-                DrawGrid(s);  // "Reset"
-                DrawGrid(s);  // "Ampiezza"
-                AmplitudeSweep(WorkedExampleTo(5000), s);
+                DrawGrid(s);
               }));
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    const char* names[] = {"Label3", "Label4", "Label20", "Label21", "Label16"};
+    EXPECT_EQ(Caption(names[i]).toStdString(), labels[i]) << names[i];
+  }
+}
+
+// Key events the window system sends are held, and handed on in order, each
+// to the widget that has the focus when it is; the program's own events go
+// through.
+TEST(InputHoldTest, HoldsTheWindowSystemsInputOnly) {
+  InputHold hold;
+  QWidget window;
+  auto* first = new QLineEdit(&window);
+  auto* second = new QLineEdit(&window);
+  second->move(0, 40);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  first->setFocus();
+  hold.SetBusy(true);
+  TypeInto(window.windowHandle(), "ab");
+  EXPECT_EQ(first->text(), QString());
+  EXPECT_EQ(hold.HeldCount(), 4u);  // a press and a release a key
+
+  QKeyEvent own(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+  QCoreApplication::sendEvent(first, &own);
+  EXPECT_EQ(first->text(), QStringLiteral("x"));
+
+  hold.SetBusy(false);
+  second->setFocus();  // the focus moves before the keys are handed on
+  EXPECT_TRUE(hold.Holding()) << "later input queues behind what is held";
+  while (hold.HandOnOne()) {
+  }
+  EXPECT_EQ(second->text(), QStringLiteral("ab"));
+  EXPECT_EQ(first->text(), QStringLiteral("x"));
+  EXPECT_FALSE(hold.Holding());
 }
 
 }  // namespace

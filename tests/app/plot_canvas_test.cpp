@@ -43,18 +43,7 @@ using testing::kBlueRgb;
 using testing::kWorkedExample;
 using testing::PixelOf;
 
-// What the surface holds after the window's first display and the given
-// plots, replayed on a surface like the window's: `draw` gets it after the
-// first display's grid.
-QImage Replay(const Form1& form, const std::function<void(WindowSurface&)>& draw) {
-  const QImage image = form.SurfaceImage();
-  WindowSurface expected;
-  expected.Cover(image.size(), form.SurfacePixelsPerTwip(), image.devicePixelRatio(),
-                 form.palette().color(QPalette::Window));
-  DrawGrid(expected);
-  draw(expected);
-  return expected.Image();
-}
+using testing::SurfaceAfter;
 
 void AmpiezzaOfTheWorkedExample(WindowSurface& surface) {
   DrawGrid(surface);
@@ -112,7 +101,7 @@ TEST_F(WindowRepaintTest, MinimizeAndRestoreDrawsTheGridOverTheCurve) {
   PaintNow();
   EXPECT_EQ(StillBlue(onTheGrid_), 0u) << "of the curve's pixels on the grid, these are still blue";
   EXPECT_EQ(StillBlue(offTheGrid_), offTheGrid_.size()) << "of the curve's other pixels, only these stay blue";
-  EXPECT_TRUE(form_->SurfaceImage() == Replay(*form_, [](WindowSurface& s) {
+  EXPECT_TRUE(form_->SurfaceImage() == SurfaceAfter(*form_, [](WindowSurface& s) {
                 AmpiezzaOfTheWorkedExample(s);
                 DrawGrid(s);
               }));
@@ -209,8 +198,8 @@ class LongClickTest : public testing::Form1Fixture {
     const qreal ratio = form_->SurfaceImage().devicePixelRatio();
     plotArea_ = QRectF(0, 0, (PixelOf(9200, ratio) + 1) / ratio, (PixelOf(6400, ratio) + 1) / ratio).toAlignedRect();
     ASSERT_TRUE(form_->rect().contains(plotArea_)) << form_->width() << " x " << form_->height();
-    // Short enough that every sweep here shows its progress many times.
-    form_->SetProgressInterval(1ms);
+    // Short slices, so that every long sweep here has many.
+    form_->SetSlicing({1ms, 1ms, 1024});
     // Installed after the canvas's own filter, so it sees the paints first.
     form_->installEventFilter(&watcher_);
   }
@@ -248,7 +237,7 @@ struct ClickRow {
   const char* button;
   const char* fMax;
   const char* step;
-  bool longSweep;
+  bool held;  // outlasts its first slice, so input is held
 };
 
 std::string RowName(const ::testing::TestParamInfo<ClickRow>& row) { return row.param.name; }
@@ -258,22 +247,23 @@ void PrintTo(const ClickRow& row, std::ostream* out) { *out << row.name; }
 
 class LongClickRows : public LongClickTest, public ::testing::WithParamInterface<ClickRow> {};
 
-// The window is painted again and again while the sweep draws, under the busy
-// pointer exactly when the sweep has over a million points; the pointer is
-// restored when the handler returns.
-TEST_P(LongClickRows, PaintsAsItGoesUnderTheBusyPointerWhenLong) {
+// A sweep that outlasts its first slice is painted again and again while it
+// draws, under the busy pointer, which is up exactly while input is held;
+// one that ends within its first slice shows no busy pointer and is painted
+// once, after its click. The pointer is down once the sweep has ended.
+TEST_P(LongClickRows, PaintsAsItGoesUnderTheBusyPointerWhileInputIsHeld) {
   const ClickRow& row = GetParam();
   EnterLong(row.fMax, row.step);
   const auto paints = ClickAndWatch(row.button);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   int inPlotArea = 0;
   for (const auto& paint : paints) {
-    EXPECT_EQ(paint.busy, row.longSweep);
+    EXPECT_EQ(paint.busy, row.held);
     // Only what changed is painted, never the whole window.
     EXPECT_FALSE(paint.rect.contains(form_->rect()));
     inPlotArea += plotArea_.contains(paint.rect) ? 1 : 0;
   }
-  EXPECT_GE(inPlotArea, 2);
+  EXPECT_GE(inPlotArea, row.held ? 2 : 0);
   QCoreApplication::processEvents();  // the repaint after the click: the pointer is back
   ASSERT_FALSE(watcher_.paints.empty());
   EXPECT_FALSE(watcher_.paints.back().busy);
@@ -281,20 +271,21 @@ TEST_P(LongClickRows, PaintsAsItGoesUnderTheBusyPointerWhenLong) {
 
 INSTANTIATE_TEST_SUITE_P(
     Clicks, LongClickRows,
-    ::testing::Values(ClickRow{"AmpiezzaOneOverAMillion", "Command1", "1000001", "1", true},
-                      ClickRow{"AmpiezzaTheBenchmarksMillion", "Command1", "1000000", "1", false},
+    ::testing::Values(ClickRow{"AmpiezzaLong", "Command1", "300000", "1", true},
+                      // Fewer steps than the first slice draws.
+                      ClickRow{"AmpiezzaShort", "Command1", "1000", "1", false},
                       // The number of points counts, not fMax.
-                      ClickRow{"AmpiezzaHalfSteps", "Command1", "500001", "0.5", true},
+                      ClickRow{"AmpiezzaHalfSteps", "Command1", "150000", "0.5", true},
                       // "Fase " steps by 1 whatever Text4 holds.
-                      ClickRow{"FaseOneOverAMillion", "Command2", "1000001", "1000", true},
-                      ClickRow{"FaseAMillion", "Command2", "1000000", "", false}),
+                      ClickRow{"FaseLong", "Command2", "300000", "1000", true},
+                      ClickRow{"FaseShort", "Command2", "1000", "", false}),
     RowName);
 
 // The paints during a click show the surface and draw no grid, even when the
 // system asked for a repaint just before the click: that repaint draws the
 // grid after the click, over the curve, as it always has.
 TEST_F(LongClickTest, ProgressPaintsDrawNoGrid) {
-  EnterLong("1000001", "1");
+  EnterLong("300001", "1");
   QWindowStateChangeEvent stateChange(Qt::WindowNoState);
   QCoreApplication::sendEvent(form_.get(), &stateChange);  // the system asks for a repaint
   const auto paints = ClickAndWatch("Command1");
@@ -304,13 +295,13 @@ TEST_F(LongClickTest, ProgressPaintsDrawNoGrid) {
   // then the click's grid and curve, and nothing drawn in between.
   auto click = [](WindowSurface& s) {
     DrawGrid(s);
-    AmplitudeSweep(*DesignFilter({1000, 2000, 50, 1000001, 1}, "Butterworth"), s);
+    AmplitudeSweep(*DesignFilter({1000, 2000, 50, 300001, 1}, "Butterworth"), s);
   };
-  EXPECT_TRUE(atTheEnd_ == Replay(*form_, click));
+  EXPECT_TRUE(atTheEnd_ == SurfaceAfter(*form_, click));
 
   // The repaint the system asked for.
   QCoreApplication::processEvents();
-  EXPECT_TRUE(form_->SurfaceImage() == Replay(*form_, [&](WindowSurface& s) {
+  EXPECT_TRUE(form_->SurfaceImage() == SurfaceAfter(*form_, [&](WindowSurface& s) {
                 click(s);
                 DrawGrid(s);
               }));
@@ -323,12 +314,15 @@ TEST_F(LongClickTest, ProgressPaintsDrawNoGrid) {
 // Paints elsewhere (a field's blinking cursor while a slow build's sweep
 // lets the event loop in) are not the sweep's.
 TEST_F(LongClickTest, ProgressPaintsFollowTheCurveAtAnyPixelRatio) {
-  EnterLong("1000001", "1");
+  EnterLong("300001", "1");
   const auto paints = ClickAndWatch("Command1");
+  // The click's grid is shown with its first slice: its axes' pixels, and
+  // one round their ends.
+  const QRect aroundThePlotArea = plotArea_.adjusted(0, 0, 1, 1);
   QRect covered;
   for (const auto& paint : paints) {
     if (!paint.rect.intersects(plotArea_)) continue;
-    EXPECT_TRUE(plotArea_.contains(paint.rect)) << "a paint of " << paint.rect.x() << ", " << paint.rect.y() << ", "
+    EXPECT_TRUE(aroundThePlotArea.contains(paint.rect)) << "a paint of " << paint.rect.x() << ", " << paint.rect.y() << ", "
                                                  << paint.rect.width() << " x " << paint.rect.height();
     covered |= paint.rect;
   }

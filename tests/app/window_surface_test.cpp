@@ -15,7 +15,6 @@
 #include <QRect>
 #include <QSize>
 
-#include <chrono>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -35,7 +34,6 @@ static void PrintTo(const QPoint& p, std::ostream* out) { *out << "(" << p.x() <
 namespace bandpass {
 namespace {
 
-using namespace std::chrono_literals;
 using testing::kBlueRgb;
 using testing::kGridRgb;
 
@@ -206,19 +204,6 @@ TEST(WindowSurfaceTest, ColoursTurnFromBgrToRgb) {
 
 // --- The rectangle reported as drawn.
 
-struct Shown {
-  std::vector<QRect> rects;
-  WindowSurface::ShowFunction Function() {
-    return [this](const QRect& r) { rects.push_back(r); };
-  }
-};
-
-// Points off the surface: they make the surface read the clock and change
-// nothing.
-void LookOnce(WindowSurface& surface) {
-  for (int i = 0; i < WindowSurface::kPointsPerLook; ++i) surface.PlotPoint(-1000, -1000, kBlue);
-}
-
 // What a line may have touched, a pixel round its ends, clipped to the
 // 60 × 60 device pixels of the surface; the rows are in twips at ratio 1 and
 // halved at ratio 2, so the pixels are the same.
@@ -247,16 +232,15 @@ TEST(WindowSurfaceTest, ReportsThePixelsRoundWhatItDrew) {
     for (const Row& row : rows) {
       SCOPED_TRACE(::testing::Message() << row.name << " at ratio " << ratio);
       WindowSurface surface = Surface(ratio, QSize(60, 60));
-      Shown shown;
-      surface.StartShowing(0ns, shown.Function());
+      (void)surface.TakeChanged();
       const auto r = static_cast<float>(ratio);
       if (row.point) {
         surface.PlotPoint(row.x1 / r, row.y1 / r, kBlue);
       } else {
         surface.PlotLine(row.x1 / r, row.y1 / r, row.x2 / r, row.y2 / r, kBlue);
       }
-      LookOnce(surface);
-      EXPECT_EQ(shown.rects, row.reported.isNull() ? std::vector<QRect>{} : std::vector<QRect>{row.reported});
+      surface.PlotPoint(-1000, -1000, kBlue);  // off the surface: changes nothing
+      EXPECT_EQ(surface.TakeChanged(), row.reported);
     }
   }
 }
@@ -268,50 +252,26 @@ WindowSurface SmallSurface() {
   return surface;
 }
 
-TEST(WindowSurfaceTest, ShowsTheRectangleDrawnSinceItLastShowed) {
+TEST(WindowSurfaceTest, ReportsWhatChangedSinceItLastReported) {
   WindowSurface surface = SmallSurface();
-  surface.PlotPoint(90, 90, 0);  // before showing starts: shown by the click's own repaint
-  Shown shown;
-  surface.StartShowing(0ns, shown.Function());
-  // The clock is read on the kPointsPerLook-th point, before it is drawn.
   surface.PlotPoint(10, 20, 0);
   surface.PlotPoint(30, 5, 0);
-  for (int i = 2; i < WindowSurface::kPointsPerLook - 1; ++i) surface.PlotPoint(12, 12, 0);
-  EXPECT_TRUE(shown.rects.empty());
-  surface.PlotPoint(50, 50, 0);  // the look comes first
-  ASSERT_EQ(shown.rects.size(), 1u);
-  EXPECT_EQ(shown.rects[0], QRect(QPoint(10, 5), QPoint(30, 20)));
+  surface.PlotPoint(12, 12, 0);
+  EXPECT_EQ(surface.TakeChanged(), QRect(QPoint(10, 5), QPoint(30, 20)));
 
   // The next rectangle holds only what came after, a line's ends included;
-  // points off the surface count but change nothing.
+  // points off the surface change nothing.
+  surface.PlotPoint(50, 50, 0);
   surface.PlotLine(60, 70, 80, 70, 0);
-  for (int i = 1; i < WindowSurface::kPointsPerLook; ++i) surface.PlotPoint(-5, 500, 0);
   surface.PlotPoint(-5, 500, 0);
-  ASSERT_EQ(shown.rects.size(), 2u);
-  EXPECT_EQ(shown.rects[1], QRect(QPoint(50, 50), QPoint(81, 71)));
+  EXPECT_EQ(surface.TakeChanged(), QRect(QPoint(50, 50), QPoint(81, 71)));
 
-  // Nothing new drawn: nothing shown.
-  LookOnce(surface);
-  EXPECT_EQ(shown.rects.size(), 2u);
+  // Nothing new drawn: nothing to show.
+  EXPECT_TRUE(surface.TakeChanged().isNull());
 
   // Clearing changes every pixel.
   surface.ClearSurface();
-  LookOnce(surface);
-  ASSERT_EQ(shown.rects.size(), 3u);
-  EXPECT_EQ(shown.rects[2], QRect(0, 0, 100, 100));
-
-  surface.StopShowing();
-  surface.PlotPoint(1, 1, 0);
-  for (int i = 0; i < 4 * WindowSurface::kPointsPerLook; ++i) surface.PlotPoint(2, 2, 0);
-  EXPECT_EQ(shown.rects.size(), 3u);
-}
-
-TEST(WindowSurfaceTest, WaitsForTheInterval) {
-  WindowSurface surface = SmallSurface();
-  Shown shown;
-  surface.StartShowing(1h, shown.Function());
-  for (int i = 0; i < 8 * WindowSurface::kPointsPerLook; ++i) surface.PlotPoint(3, 3, 0);
-  EXPECT_TRUE(shown.rects.empty());
+  EXPECT_EQ(surface.TakeChanged(), QRect(0, 0, 100, 100));
 }
 
 // --- Covering the window.
@@ -369,8 +329,6 @@ TEST(WindowSurfaceTest, AMovedFromSurfaceIsEmptyAndHarmless) {
   for (const bool assign : {false, true}) {
     SCOPED_TRACE(assign ? "move-assigned" : "move-constructed");
     WindowSurface from = Surface(1.0, QSize(20, 20));
-    Shown shown;
-    from.StartShowing(0ns, shown.Function());
     from.PlotPoint(15, 15, kBlue);  // pixel (1, 1)
     {
       std::optional<WindowSurface> to;
@@ -389,18 +347,13 @@ TEST(WindowSurfaceTest, AMovedFromSurfaceIsEmptyAndHarmless) {
       EXPECT_EQ(handedOver.devicePixelRatio(), 1.0);
       EXPECT_EQ(BluePixels(handedOver), std::vector<QPoint>{QPoint(1, 1)});
     }
-    // The moved-from surface shows nothing: it was handed no show function,
-    // and what the other drew is not its own.
-    for (int i = 0; i < 2 * WindowSurface::kPointsPerLook; ++i) from.PlotPoint(75, 75, kBlue);
+    // The moved-from surface reports no change: what the other drew is not
+    // its own, and it draws nothing.
+    from.PlotPoint(75, 75, kBlue);
     from.PlotLine(0, 150, 150, 150, kBlue);
-    from.ClearSurface();
     EXPECT_TRUE(from.Image().isNull());
     EXPECT_EQ(from.DevicePixelRatio(), 1.0);
-    EXPECT_TRUE(shown.rects.empty());
-    from.StartShowing(0ns, shown.Function());
-    LookOnce(from);
-    from.StopShowing();
-    EXPECT_TRUE(shown.rects.empty());
+    EXPECT_TRUE(from.TakeChanged().isNull());
 
     from.Cover(QSize(20, 20), (1.0 / 15.0), 1.0, Qt::white);
     from.PlotPoint(75, 75, kBlue);

@@ -35,7 +35,7 @@ TEST(ValidateFilterInputs, RejectsAnyZeroAndNothingElse) {
 // phase button steps by 1 whatever the step field holds.
 TEST(ReadFilterInputs, PhaseButtonNeverReadsTheStep) {
   const FieldTexts texts{"1000", " 2 000", "5e1", "2,5", "0.25"};
-  const FilterInputs amplitude = ReadFilterInputs(texts, PlotButton::Amplitude);
+  const FilterInputs amplitude = ReadFilterInputs(texts, Curve::Amplitude);
   EXPECT_EQ(amplitude.f1, 1000);
   EXPECT_EQ(amplitude.f2, 2000);
   EXPECT_EQ(amplitude.r, 50);
@@ -44,14 +44,14 @@ TEST(ReadFilterInputs, PhaseButtonNeverReadsTheStep) {
   for (const char* step : {"0.25", "", "0", "-0", "abc", "1e999"}) {
     FieldTexts withStep = texts;
     withStep.step = step;
-    const FilterInputs phase = ReadFilterInputs(withStep, PlotButton::Phase);
+    const FilterInputs phase = ReadFilterInputs(withStep, Curve::Phase);
     EXPECT_EQ(phase.step, 1.0) << step;
     EXPECT_EQ(phase.fMax, 2) << step;
     EXPECT_TRUE(DesignFilter(phase, "Butterworth").has_value()) << step;
   }
   FieldTexts noStep = texts;
   noStep.step = "";
-  EXPECT_FALSE(DesignFilter(ReadFilterInputs(noStep, PlotButton::Amplitude), "Butterworth").has_value());
+  EXPECT_FALSE(DesignFilter(ReadFilterInputs(noStep, Curve::Amplitude), "Butterworth").has_value());
 }
 
 TEST(ResolveFilterType, OnlyTheExactItemTextsCount) {

@@ -205,7 +205,7 @@ bool ConversionHoldsKnownPlaces() {
 
 // DESIGN as the click of `button` designs it from those field texts: the
 // same reading and design the window runs.
-std::optional<bandpass::FilterDesign> ParseDesign(const QString& text, bandpass::PlotButton button) {
+std::optional<bandpass::FilterDesign> ParseDesign(const QString& text, bandpass::Curve button) {
   const QStringList parts = text.split(QLatin1Char('/'));
   if (parts.size() != 6) return std::nullopt;
   const bandpass::FieldTexts texts{parts[0].toStdString(), parts[1].toStdString(), parts[2].toStdString(),
@@ -272,7 +272,7 @@ bool ReplayRecording(const RecordingSurface& recording, PlotPixels& plot) {
 // with the reason reported, when DESIGN is not usable.
 bool RecordSweep(const QString& step, RecordingSurface& surface) {
   const bool amplitude = step.startsWith(QLatin1String("amplitude:"));
-  const auto button = amplitude ? bandpass::PlotButton::Amplitude : bandpass::PlotButton::Phase;
+  const auto button = amplitude ? bandpass::Curve::Amplitude : bandpass::Curve::Phase;
   const std::optional<bandpass::FilterDesign> design = ParseDesign(step.section(QLatin1Char(':'), 1), button);
   if (!design) {
     Fail(QStringLiteral("no usable design in \"%1\"").arg(step));
@@ -751,7 +751,7 @@ std::optional<Options> ParseCheck(const QStringList& args) {
       }
       i += 4;
     } else if (flag == QLatin1String("--design-labels") && left >= 1) {
-      const auto design = ParseDesign(args[++i], bandpass::PlotButton::Amplitude);
+      const auto design = ParseDesign(args[++i], bandpass::Curve::Amplitude);
       if (!design) return std::nullopt;
       const auto& c = design->components;
       const std::string separator = options.separator.toStdString();
