@@ -87,21 +87,39 @@ BANDPASS_ALWAYS_INLINE void LadderVout(const FilterDesign& design, const V& f, V
   im = Select(stopped, zero, vout.im);
 }
 
-// All `count` frequencies, a vector at a time; the last vector is filled up
-// with copies of the last frequency, whose results are not stored.
+// One vector of n <= lanes frequencies from f, its vout to re and im. Whole
+// vectors are copied with a size the compiler knows (a plain load or store);
+// the last, partly filled one is filled up with copies of its last
+// frequency, whose results are not stored.
+template <typename V, typename M>
+BANDPASS_ALWAYS_INLINE void LadderVector(const FilterDesign& design, const double* f, std::size_t n, double* re,
+                                         double* im) {
+  constexpr std::size_t kLanes = sizeof(V) / sizeof(double);
+  V frequencies;
+  if (n == kLanes) {
+    std::memcpy(&frequencies, f, sizeof(V));
+  } else {
+    frequencies = Splat<V>(f[n - 1]);
+    std::memcpy(&frequencies, f, n * sizeof(double));
+  }
+  V voutRe, voutIm;
+  LadderVout<V, M>(design, frequencies, voutRe, voutIm);
+  if (n == kLanes) {
+    std::memcpy(re, &voutRe, sizeof(V));
+    std::memcpy(im, &voutIm, sizeof(V));
+  } else {
+    std::memcpy(re, &voutRe, n * sizeof(double));
+    std::memcpy(im, &voutIm, n * sizeof(double));
+  }
+}
+
 template <typename V, typename M>
 BANDPASS_ALWAYS_INLINE void LadderLanes(const FilterDesign& design, const double* f, std::size_t count, double* re,
                                         double* im) {
   constexpr std::size_t kLanes = sizeof(V) / sizeof(double);
-  for (std::size_t i = 0; i < count; i += kLanes) {
-    const std::size_t n = count - i < kLanes ? count - i : kLanes;
-    V frequencies = Splat<V>(f[i + n - 1]);
-    std::memcpy(&frequencies, f + i, n * sizeof(double));
-    V voutRe, voutIm;
-    LadderVout<V, M>(design, frequencies, voutRe, voutIm);
-    std::memcpy(re + i, &voutRe, n * sizeof(double));
-    std::memcpy(im + i, &voutIm, n * sizeof(double));
-  }
+  std::size_t i = 0;
+  for (; count - i >= kLanes; i += kLanes) LadderVector<V, M>(design, f + i, kLanes, re + i, im + i);
+  if (i < count) LadderVector<V, M>(design, f + i, count - i, re + i, im + i);
 }
 
 using LanesFunction = void (*)(const FilterDesign&, const double*, std::size_t, double*, double*);
