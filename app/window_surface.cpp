@@ -98,6 +98,32 @@ void WindowSurface::PlotPoint(float x, float y, std::uint32_t colour) {
   Changed(px, py, px, py);
 }
 
+void WindowSurface::PlotPoints(const float* x, const float* y, std::size_t count, std::uint32_t colour) {
+  if (handedOut_) OwnPixels();
+  const QRgb rgb = ToRgb(colour);
+  int left = changedLeft_;
+  int top = changedTop_;
+  int right = changedRight_;
+  int bottom = changedBottom_;
+  for (std::size_t i = 0; i < count; ++i) {
+    int px = 0;
+    int py = 0;
+    if (!TwipsToPixel(static_cast<double>(x[i]), pixelsPerTwip_, width_, px) ||
+        !TwipsToPixel(static_cast<double>(y[i]), pixelsPerTwip_, height_, py)) {
+      continue;  // outside the client area: not visible
+    }
+    reinterpret_cast<QRgb*>(bits_ + py * bytesPerLine_)[px] = rgb;
+    left = std::min(left, px);
+    right = std::max(right, px);
+    top = std::min(top, py);
+    bottom = std::max(bottom, py);
+  }
+  changedLeft_ = left;
+  changedTop_ = top;
+  changedRight_ = right;
+  changedBottom_ = bottom;
+}
+
 QRect WindowSurface::TakeChanged() {
   if (changedLeft_ > changedRight_) return {};
   const QRect changed(QPoint(changedLeft_, changedTop_), QPoint(changedRight_, changedBottom_));

@@ -10,6 +10,7 @@
 #include <QSize>
 
 #include <climits>
+#include <cstddef>
 
 #include "response/plot_surface.h"
 
@@ -47,6 +48,8 @@ class WindowSurface final : public PlotSurface {
 
   void ClearSurface() override;
   void PlotPoint(float x, float y, std::uint32_t colour) override;
+  // The same as PlotPoint for each, in order, in one loop.
+  void PlotPoints(const float* x, const float* y, std::size_t count, std::uint32_t colour) override;
   void PlotLine(float x1, float y1, float x2, float y2, std::uint32_t colour) override;
 
   // The rectangle, in device pixels, of everything drawn since the last

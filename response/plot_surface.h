@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace bandpass {
@@ -17,6 +18,13 @@ class PlotSurface {
   virtual ~PlotSurface() = default;
   virtual void ClearSurface() = 0;
   virtual void PlotPoint(float x, float y, std::uint32_t colour) = 0;
+  // Points x[i], y[i] for i from 0 to count - 1, in that order, all in one
+  // colour: what PlotPoint for each of them draws, which is what this
+  // default does. The sweeps hand over their points this way, many at a
+  // time; a surface can override it to draw them faster.
+  virtual void PlotPoints(const float* x, const float* y, std::size_t count, std::uint32_t colour) {
+    for (std::size_t i = 0; i < count; ++i) PlotPoint(x[i], y[i], colour);
+  }
   virtual void PlotLine(float x1, float y1, float x2, float y2, std::uint32_t colour) = 0;
 };
 

@@ -5,84 +5,21 @@
 #include "response/sweep.h"
 
 #include <cmath>
-#include <limits>
+#include <cstddef>
+#include <memory>
 
-#include "response/ladder.h"
+#include "response/sweep_points.h"
+#include "response/sweep_workers.h"
 
 namespace bandpass {
 namespace {
 
-constexpr float kNoPoint = std::numeric_limits<float>::quiet_NaN();
+using sweep_points::AmplitudeYInline;
+using sweep_points::PhaseYInline;
 
-constexpr double kFloorDb = -static_cast<double>(kLevelSpanDb);  // -40 dB
-
-inline bool IsFinite(ComplexValue v) { return std::isfinite(v.re) && std::isfinite(v.im); }
-
-// Rounds to float; NaN for what a float cannot hold.
-inline float ToCoordinate(double value) {
-  const auto rounded = static_cast<float>(value);
-  return std::isfinite(rounded) ? rounded : kNoPoint;
-}
-
-inline float AmplitudeYInline(ComplexValue v) {
-  if (!IsFinite(v)) return kNoPoint;
-  const double magnitude = std::sqrt((v.re * v.re) + (v.im * v.im));
-  double level = (std::log(magnitude) / std::log(10.0)) * 20.0;
-  if (level < kFloorDb) level = kFloorDb;  // also takes a zero voltage (-inf dB)
-  // -160 twips a dB, formed in single precision (where it is exact).
-  const auto twipsPerDb = static_cast<double>(-kPlotHeight / kLevelSpanDb);
-  return ToCoordinate(level * twipsPerDb);
-}
-
-inline float PhaseYInline(ComplexValue v) {
-  if (!IsFinite(v)) return kNoPoint;
-  double re = v.re;
-  const double im = v.im;
-  if (re == 0.0) {
-    if (im == 0.0) return kNoPoint;  // a zero voltage has no angle
-    re = 1e-8;
-  }
-  // The quadrant table (re > 0, im = 0: 0; re < 0, im = 0: 180; im > 0, re > 0:
-  // 0; im > 0, re < 0: 180; im < 0, re < 0: 180; im < 0, re > 0: 360), of
-  // whose rows exactly one holds for every voltage that gets a point. A zero
-  // voltage, for which none holds, gets no point, so no offset ever carries
-  // over from one point to the next.
-  const double quadrantOffset = re < 0.0 ? 180.0 : (im < 0.0 ? 360.0 : 0.0);
-  const double phi = (std::atan(im / re) * 57.2957) + quadrantOffset;
-  return ToCoordinate(static_cast<double>(kPlotHeight) - ((360.0 - phi) * 16.0));
-}
-
-// Takes at most `steps` steps of f by the design's step while f has not
-// passed fMax, and plots the point that `yAt(f)` gives, at x = f × (9200 /
-// fMax). f is a running sum, never 1 + n × step, and is kept in `frequency`
-// between calls. True once the sweep has ended: f has passed fMax, or the sum
-// has stopped advancing (a step far below f's precision), so that no sweep
-// runs for ever.
-template <typename YAt>
-inline bool SweepSteps(double& frequency, const FilterInputs& inputs, PlotSurface& surface,
-                       std::uint32_t colour, std::uint64_t steps, YAt&& yAt) {
-  const double limit = inputs.fMax;
-  const double increment = inputs.step;
-  const double xScale = static_cast<double>(kPlotWidth) / limit;
-  double f = frequency;  // a local, which the surface's calls cannot reach
-  bool ended = false;
-  for (; steps != 0; --steps) {
-    if (!(increment > 0.0 ? f <= limit : f >= limit)) {
-      ended = true;
-      break;
-    }
-    const float y = yAt(f);
-    const float x = ToCoordinate(f * xScale);
-    if (!std::isnan(x) && !std::isnan(y)) surface.PlotPoint(x, y, colour);
-    const double next = f + increment;
-    if (next == f) {
-      ended = true;
-      break;
-    }
-    f = next;
-  }
-  frequency = f;
-  return ended;
+SweepThreading& Threading() {
+  static SweepThreading threading = DefaultSweepThreading();
+  return threading;
 }
 
 }  // namespace
@@ -99,28 +36,78 @@ float AmplitudeY(ComplexValue v) { return AmplitudeYInline(v); }
 
 float PhaseY(ComplexValue v) { return PhaseYInline(v); }
 
+SweepThreading DefaultSweepThreading() {
+#if BANDPASS_SWEEP_THREADS
+  const unsigned cores = std::thread::hardware_concurrency();
+  const unsigned workers = cores > 1 ? cores : 0;
+#else
+  const unsigned workers = 0;
+#endif
+  return {workers, 1048576.0, 32768, 2 * static_cast<std::size_t>(workers)};
+}
+
+void SetSweepThreadingForTesting(const SweepThreading& threading) { Threading() = threading; }
+
 ResumableSweep::ResumableSweep(const FilterDesign& design, Curve curve)
-    : design_(design), curve_(curve), finished_(IsBeyondReach(design.inputs.fMax, design.inputs.step)) {}
+    : design_(design),
+      curve_(curve),
+      finished_(IsBeyondReach(design.inputs.fMax, design.inputs.step)),
+      threading_(Threading()) {
+  const bool longSweep = PlannedSweepPoints(design.inputs.fMax, design.inputs.step) >= threading_.minPoints;
+  if (!BANDPASS_SWEEP_THREADS || finished_ || !longSweep) threading_.workers = 0;
+}
+
+ResumableSweep::~ResumableSweep() = default;
+ResumableSweep::ResumableSweep(ResumableSweep&&) noexcept = default;
+ResumableSweep& ResumableSweep::operator=(ResumableSweep&&) noexcept = default;
 
 bool ResumableSweep::Continue(PlotSurface& surface, std::uint64_t steps) {
   if (finished_) return true;
-  const FilterDesign& design = design_;
-  if (curve_ == Curve::Amplitude) {
-    finished_ = SweepSteps(f_, design.inputs, surface, kAmplitudeColour, steps,
-                           [&](double f) { return AmplitudeYInline(EvaluateLadder(design, f)); });
-  } else {
-    finished_ = SweepSteps(f_, design.inputs, surface, kPhaseColour, steps,
-                           [&](double f) { return PhaseYInline(EvaluateLadder(design, f)); });
+#if BANDPASS_SWEEP_THREADS
+  if (threading_.workers != 0 && !workers_) {
+    workers_ = std::make_unique<SweepWorkers>(design_, curve_, f_, threading_);
+    if (!workers_->Running()) {  // the system would start no thread
+      workers_.reset();
+      threading_.workers = 0;
+    }
+  }
+  if (workers_) {
+    finished_ = workers_->Continue(surface, steps, f_);
+    if (finished_) workers_.reset();  // they have nothing left to do
+    return finished_;
+  }
+#endif
+  return ContinueHere(surface, steps);
+}
+
+// The sweep on the caller's thread: a batch of frequency steps at a time,
+// their points computed and handed over before the next batch.
+bool ResumableSweep::ContinueHere(PlotSurface& surface, std::uint64_t steps) {
+  using namespace sweep_points;
+  const std::uint32_t colour = CurveColour(curve_);
+  double f[kBatch];
+  float x[kBatch];
+  float y[kBatch];
+  while (steps != 0) {
+    SweepEnd end = SweepEnd::None;
+    const std::size_t n = TakeFrequencies(f_, design_.inputs, f, steps < kBatch ? steps : kBatch, end);
+    EvaluatePoints(design_, curve_, f, n, x, y);
+    HandOver(surface, colour, x, y, n);
+    steps -= n;
+    if (end != SweepEnd::None) {
+      finished_ = true;
+      break;
+    }
   }
   return finished_;
 }
 
 void AmplitudeSweep(const FilterDesign& design, PlotSurface& surface) {
-  ResumableSweep(design, ResumableSweep::Curve::Amplitude).Continue(surface, ResumableSweep::kAllSteps);
+  ResumableSweep(design, Curve::Amplitude).Continue(surface, ResumableSweep::kAllSteps);
 }
 
 void PhaseSweep(const FilterDesign& design, PlotSurface& surface) {
-  ResumableSweep(design, ResumableSweep::Curve::Phase).Continue(surface, ResumableSweep::kAllSteps);
+  ResumableSweep(design, Curve::Phase).Continue(surface, ResumableSweep::kAllSteps);
 }
 
 }  // namespace bandpass

@@ -4,13 +4,17 @@
 
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "design/filter_design.h"
 #include "response/complex_value.h"
 #include "response/plot_surface.h"
 
 namespace bandpass {
+
+class SweepWorkers;
 
 // The amplitude response: f from 1 by `step` while it has not passed `fMax`
 // (upwards for a positive step, downwards for a negative one), one blue point
@@ -24,18 +28,51 @@ void AmplitudeSweep(const FilterDesign& design, PlotSurface& surface);
 // degree with 0° at y = 640. A zero voltage has no angle and gets no point.
 void PhaseSweep(const FilterDesign& design, PlotSurface& surface);
 
+// How sweeps share their work among threads.
+struct SweepThreading {
+  unsigned workers;         // worker threads; 0: the caller's thread alone
+  double minPoints;         // for sweeps of at least this many planned points
+  std::size_t chunkSteps;   // frequency steps a worker takes at a time
+  std::size_t chunksAhead;  // at most this many chunks done and not yet handed over
+};
+
+// What sweeps use unless a test says otherwise: a worker per core
+// (std::thread::hardware_concurrency(), none on one core or in the browser
+// build without threads) for sweeps of 2^20 points and more, 32768 steps
+// (512 KiB of frequencies and coordinates) a chunk, two chunks a worker
+// ahead. A million points take some tens of milliseconds on one core, about
+// a slice of the window's; below that, starting threads gains little.
+SweepThreading DefaultSweepThreading();
+
+// For tests and benchmarks only (the program never calls it): the sweeps made
+// from now on share their work as `threading` says. DefaultSweepThreading()
+// sets the program's way again.
+void SetSweepThreadingForTesting(const SweepThreading& threading);
+
+// How many worker threads of sweeps are running now, for tests: 0 once every
+// sweep that had workers is destroyed or finished.
+int LiveSweepWorkers();
+
 // A sweep that can stop after some frequency steps and go on from there,
 // so that a window can plot a long sweep in slices and answer its window
 // system in between. The points it plots, over all the slices, are exactly
 // those of AmplitudeSweep or PhaseSweep, in the same order, to the bit:
 // the frequency is the same running sum, kept between slices.
+//
+// The ladder runs in SIMD lanes, several frequencies at a time
+// (ladder_lanes.h), and the points go to the surface through PlotPoints, up
+// to 256 at a time. A sweep of many points (SweepThreading) computes its
+// points ahead on worker threads, from its first Continue on, while
+// Continue hands them over in order, never more steps than it is given.
+// Destroying the sweep stops and joins its workers at once.
 class ResumableSweep {
  public:
-  using Curve = bandpass::Curve;
-
   // Copies the design: the sweep does not refer to the caller's. A sweep
   // beyond reach (IsBeyondReach) is finished from the start.
   ResumableSweep(const FilterDesign& design, Curve curve);
+  ~ResumableSweep();
+  ResumableSweep(ResumableSweep&&) noexcept;
+  ResumableSweep& operator=(ResumableSweep&&) noexcept;
 
   // Takes at most `steps` more frequency steps, each plotting its point (or
   // none, where the point has no finite place), and returns true once the
@@ -49,10 +86,14 @@ class ResumableSweep {
   static constexpr std::uint64_t kAllSteps = UINT64_MAX;
 
  private:
+  bool ContinueHere(PlotSurface& surface, std::uint64_t steps);
+
   FilterDesign design_;
   Curve curve_;
   double f_ = 1.0;
   bool finished_;
+  SweepThreading threading_;  // workers 0 where this sweep has none
+  std::unique_ptr<SweepWorkers> workers_;
 };
 
 // The vertical position, in twips, of the amplitude point for the output

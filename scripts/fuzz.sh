@@ -79,7 +79,7 @@ stop_running() {
 trap 'stop_running; exit 130' INT
 trap 'stop_running; exit 143' TERM
 cores=$(nproc)
-for target in number_text click window; do
+for target in number_text click ladder_lanes window; do
   echo "== fuzzing ${target} for ${seconds} s"
   cp -r "fuzz/corpus/${target}" "${work}/${target}"
   fuzz "$target" "$seconds" >"${work}/${target}.log" 2>&1 &

@@ -274,6 +274,31 @@ TEST(WindowSurfaceTest, ReportsWhatChangedSinceItLastReported) {
   EXPECT_EQ(surface.TakeChanged(), QRect(0, 0, 100, 100));
 }
 
+// A batch of points lands exactly as the same points one by one, in order
+// (a later point wins a pixel), with the same changed rectangle; points off
+// the surface, or not finite, are passed over. Also on a surface whose image
+// was handed out, which must not be written.
+TEST(WindowSurfaceTest, ABatchOfPointsIsThePointsOneByOne) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<float> xs{10, 30, 10, -5, 99.4f, inf, 50, nan, 12};
+  const std::vector<float> ys{20, 5, 20, 5, 99.4f, 3, -inf, 4, 12};
+  for (const std::uint32_t colour : {kBlue, 0x000000FFu}) {
+    WindowSurface one = SmallSurface();
+    WindowSurface batch = SmallSurface();
+    (void)one.TakeChanged();
+    (void)batch.TakeChanged();
+    const QImage handedOut = batch.Image();
+    for (std::size_t i = 0; i < xs.size(); ++i) one.PlotPoint(xs[i], ys[i], i == 2 ? 7 : colour);
+    batch.PlotPoints(xs.data(), ys.data(), 2, colour);
+    batch.PlotPoints(xs.data() + 2, ys.data() + 2, 1, 7);
+    batch.PlotPoints(xs.data() + 3, ys.data() + 3, xs.size() - 3, colour);
+    EXPECT_TRUE(one.Image() == batch.Image());
+    EXPECT_EQ(one.TakeChanged(), batch.TakeChanged());
+    EXPECT_TRUE(handedOut == SmallSurface().Image()) << "the handed-out copy changed";
+  }
+}
+
 // --- Covering the window.
 
 // Moving to a screen of another pixel ratio must not leave the old drawing

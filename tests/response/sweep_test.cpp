@@ -7,19 +7,22 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <ostream>
 
 #include <gtest/gtest.h>
 
 #include "response/ladder.h"
+#include "tests/response/sweep_cases.h"
 #include "tests/support/recording_surface.h"
 
 namespace bandpass {
 namespace {
 
 using testing::RecordingSurface;
+using testing::SamePoints;
+using testing::SweepCountCase;
+using testing::kSweepLimits;
 
 FilterDesign Design(double fMax, double step, double f1 = 100, double f2 = 400) {
   return *DesignFilter({f1, f2, 50, fMax, step}, "Butterworth");
@@ -88,14 +91,6 @@ TEST(PhaseY, ZeroOrNonFiniteVoltageHasNoPoint) {
   }
 }
 
-struct SweepCountCase {
-  const char* name;
-  double fMax, step;
-  std::size_t amplitudePoints, phasePoints;
-};
-
-void PrintTo(const SweepCountCase& c, std::ostream* os) { *os << c.name; }
-
 class SweepCountTest : public ::testing::TestWithParam<SweepCountCase> {};
 
 TEST_P(SweepCountTest, PointsDrawn) {
@@ -117,19 +112,6 @@ TEST_P(SweepCountTest, PointsDrawn) {
   }
 }
 
-bool SamePoints(const RecordingSurface& a, const RecordingSurface& b) {
-  if (a.points.size() != b.points.size()) return false;
-  for (std::size_t i = 0; i < a.points.size(); ++i) {
-    const auto& p = a.points[i];
-    const auto& q = b.points[i];
-    if (std::memcmp(&p.x, &q.x, sizeof p.x) != 0 || std::memcmp(&p.y, &q.y, sizeof p.y) != 0 ||
-        p.colour != q.colour) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // The same sweeps cut into slices of a few steps: every point as the whole
 // sweep plots it, in the same order, to the bit, and the sweep reports its
 // end only once it has taken its last step.
@@ -141,7 +123,7 @@ TEST_P(SweepCountTest, SlicesPlotWhatTheWholeSweepPlots) {
   RecordingSurface phase;
   PhaseSweep(design, phase);
   for (const std::uint64_t slice : {1u, 3u, 7u}) {
-    for (const auto curve : {ResumableSweep::Curve::Amplitude, ResumableSweep::Curve::Phase}) {
+    for (const auto curve : {Curve::Amplitude, Curve::Phase}) {
       ResumableSweep sweep(design, curve);
       RecordingSurface sliced;
       int calls = 0;
@@ -149,53 +131,16 @@ TEST_P(SweepCountTest, SlicesPlotWhatTheWholeSweepPlots) {
         ASSERT_LT(++calls, 100000) << "the sweep never ends";
       }
       EXPECT_TRUE(sweep.Finished());
-      EXPECT_TRUE(SamePoints(sliced, curve == ResumableSweep::Curve::Amplitude ? amplitude : phase))
+      EXPECT_TRUE(SamePoints(sliced, curve == Curve::Amplitude ? amplitude : phase))
           << "slices of " << slice;
       EXPECT_TRUE(sweep.Continue(sliced, 1)) << "a finished sweep stays finished";
-      EXPECT_EQ(sliced.points.size(), (curve == ResumableSweep::Curve::Amplitude ? amplitude : phase).points.size());
+      EXPECT_EQ(sliced.points.size(), (curve == Curve::Amplitude ? amplitude : phase).points.size());
     }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Limits, SweepCountTest,
-    ::testing::Values(
-        SweepCountCase{"OnePointAtFMaxOne", 1, 1, 1, 1},
-        SweepCountCase{"OnePointJustAboveOne", 0x1.0000000000001p+0, 1, 1, 1},
-        SweepCountCase{"NothingJustBelowOne", 0x1.fffffffffffffp-1, 1, 0, 0},
-        SweepCountCase{"NothingBelowOne", 0.5, 1, 0, 0},
-        SweepCountCase{"LastStepLandsOnFMax", 10, 1, 10, 10},
-        // Downwards the sweep starts where it ends at fMax = 1 too.
-        SweepCountCase{"OnePointDownwardsAtFMaxOne", 1, -1, 1, 1},
-        SweepCountCase{"OnePointDownwardsJustBelowOne", 0x1.fffffffffffffp-1, -1, 1, 1},
-        SweepCountCase{"NothingDownwardsJustAboveOne", 0x1.0000000000001p+0, -1, 0, 0},
-        SweepCountCase{"StepBeyondTheRange", 100, 200, 1, 1},
-        SweepCountCase{"WholePartOfFMax", 10.5, 1, 10, 10},
-        SweepCountCase{"NegativeStepAboveOne", 10, -1, 0, 0},
-        // Down from 1 to -3 through 0: the amplitude point at 0 sits on the
-        // floor, the phase sweep draws none there.
-        SweepCountCase{"DownwardThroughZero", -3, -1, 5, 4},
-        SweepCountCase{"RunningSumOfTenths", 100, 0.1, 991, 991},
-        // The sum stops advancing: one point, then the sweep ends.
-        SweepCountCase{"StepBelowPrecision", 1000, 1e-20, 1, 1},
-        SweepCountCase{"HugeRangeTinyStep", 1e300, 1e-300, 1, 1},
-        // 1 + 2^-53 rounds back to 1, in either direction with half of that.
-        SweepCountCase{"StepThatJustStalls", 2, 0x1p-53, 1, 1},
-        SweepCountCase{"NegativeStepThatJustStalls", -2, -0x1p-54, 1, 1},
-        // Beyond any sweep's reach (2^53 points before the sum would stall):
-        // nothing is drawn rather than the window freezing for years.
-        SweepCountCase{"BeyondReach", 1e300, 1, 0, 0},
-        SweepCountCase{"BeyondReachDownwards", -1e300, -1e-3, 0, 0},
-        // Only a downward sweep can have fMax below 1, and so an x beyond the
-        // float range: 9200 / fMax is finite (9.2e303 for fMax = 1e-300), but
-        // its conversion to float overflows. Such a point has no place and is
-        // skipped, the next one is still drawn: at f = 0, x is 0 and the
-        // amplitude point lies on the floor (the phase has no angle there).
-        SweepCountCase{"TinyFMaxSkipsThePointBeyondTheFloats", 1e-300, -1, 0, 0},
-        SweepCountCase{"TinyNegativeFMaxDrawsThePointAtZero", -1e-300, -1, 1, 0},
-        // x = 9200 / fMax on either side of the rounding to the largest float.
-        SweepCountCase{"XRoundsToTheLargestFloat", 0x1.1f800098bc005p-115, -1, 1, 1},
-        SweepCountCase{"XRoundsBeyondTheLargestFloat", 0x1.1f800086c4004p-115, -1, 0, 0}),
+    Limits, SweepCountTest, ::testing::ValuesIn(kSweepLimits),
     [](const auto& row) { return std::string(row.param.name); });
 
 struct PlannedCase {
@@ -255,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ten steps of 0.1 from 1 leave the sum where ten additions leave it.
 TEST(ResumableSweep, StopsAfterItsStepsAndGoesOnFromThere) {
   const FilterDesign design = Design(100, 0.1);
-  ResumableSweep sweep(design, ResumableSweep::Curve::Amplitude);
+  ResumableSweep sweep(design, Curve::Amplitude);
   RecordingSurface surface;
   EXPECT_FALSE(sweep.Continue(surface, 0));
   EXPECT_TRUE(surface.points.empty());
@@ -272,7 +217,7 @@ TEST(ResumableSweep, StopsAfterItsStepsAndGoesOnFromThere) {
 }
 
 TEST(ResumableSweep, BeyondReachIsFinishedFromTheStart) {
-  ResumableSweep sweep(Design(1e300, 1), ResumableSweep::Curve::Phase);
+  ResumableSweep sweep(Design(1e300, 1), Curve::Phase);
   EXPECT_TRUE(sweep.Finished());
   RecordingSurface surface;
   EXPECT_TRUE(sweep.Continue(surface, ResumableSweep::kAllSteps));

@@ -4,7 +4,9 @@
 
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "response/plot_surface.h"
@@ -33,5 +35,19 @@ class RecordingSurface : public PlotSurface {
   std::vector<Point> points;
   std::vector<Line> lines;
 };
+
+// True when both were given the same points, in the same order, to the bit.
+inline bool SamePoints(const RecordingSurface& a, const RecordingSurface& b) {
+  if (a.points.size() != b.points.size()) return false;
+  for (std::size_t i = 0; i < a.points.size(); ++i) {
+    const auto& p = a.points[i];
+    const auto& q = b.points[i];
+    if (std::memcmp(&p.x, &q.x, sizeof p.x) != 0 || std::memcmp(&p.y, &q.y, sizeof p.y) != 0 ||
+        p.colour != q.colour) {
+      return false;
+    }
+  }
+  return true;
+}
 
 }  // namespace bandpass::testing

@@ -1,0 +1,314 @@
+// SPDX-FileCopyrightText: 2026 The bandpass developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The ladder in SIMD lanes against the scalar ladder, and the sweeps with
+// lanes, batches and worker threads against the sweep with none of them:
+// the same bits everywhere.
+
+#include "response/ladder_lanes.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "response/ladder.h"
+#include "response/plot_surface.h"
+#include "response/sweep.h"
+#include "tests/response/sweep_cases.h"
+#include "tests/support/recording_surface.h"
+
+namespace bandpass {
+namespace {
+
+using testing::RecordingSurface;
+using testing::SamePoints;
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The lane widths this processor and build can run, the scalar one first.
+std::vector<int> AvailableWidths() {
+  std::vector<int> widths;
+  for (const int lanes : {1, 2, 4, 8}) {
+    if (LaneWidthAvailable(lanes)) widths.push_back(lanes);
+  }
+  return widths;
+}
+
+// Every test leaves the program's lane width and threading behind it.
+class LanesTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    SetLaneWidthForTesting(0);
+    SetSweepThreadingForTesting(DefaultSweepThreading());
+  }
+};
+
+// Bits equal, or both NaN (whose payload may differ, see ladder_lanes.h).
+bool SameBits(double a, double b) {
+  return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
+}
+
+FilterDesign Design(double f1, double f2, double r, double fMax, double step, const char* list = "Butterworth") {
+  return *DesignFilter({f1, f2, r, fMax, step}, list);
+}
+
+TEST_F(LanesTest, WidthsOfThisMachine) {
+  EXPECT_TRUE(LaneWidthAvailable(1));
+  EXPECT_TRUE(LaneWidthAvailable(2));
+  EXPECT_FALSE(LaneWidthAvailable(3));
+  EXPECT_FALSE(LaneWidthAvailable(16));
+  const int widest = LaneWidth();
+  EXPECT_TRUE(LaneWidthAvailable(widest));
+  for (const int lanes : AvailableWidths()) EXPECT_LE(lanes, widest);
+  EXPECT_FALSE(SetLaneWidthForTesting(3));
+  EXPECT_EQ(LaneWidth(), widest);
+  EXPECT_TRUE(SetLaneWidthForTesting(1));
+  EXPECT_EQ(LaneWidth(), 1);
+  EXPECT_TRUE(SetLaneWidthForTesting(0));
+  EXPECT_EQ(LaneWidth(), widest);
+}
+
+// The designs of the ladder's and the design's boundary cases, at the
+// frequencies where the ladder's branches turn: 0 and -0, the tanks'
+// resonance and the doubles beside it, huge, tiny and subnormal
+// frequencies, infinities and NaN; every width, with the frequencies at
+// every offset from the start of a vector, so that each lands in each lane
+// and in the last, partly filled vector.
+TEST_F(LanesTest, LadderInLanesGivesTheScalarBits) {
+  FilterDesign shorted = Design(100, 400, 50, 100, 1);
+  shorted.components.l2 = 0.0;
+  FilterDesign hostile = Design(100, 400, 50, 100, 1);
+  hostile.components = {-0.0, kInf, 5e-324, 1e308};
+  const struct {
+    const char* name;
+    FilterDesign design;
+  } designs[] = {
+      {"Butterworth", Design(100, 400, 50, 400, 1)},
+      {"Chebyschev", Design(100, 400, 50, 400, 1, "Chebyschev")},
+      {"TanksThatDoNotQuiteCancel", Design(100, 400, 600, 400, 1)},
+      {"TanksWhoseMissSquaresToZero", Design(100, 400, 5e-147, 400, 1)},
+      {"ShortedTanks", shorted},
+      {"UnderflowedInductances", Design(1e150, 2e150, 1e-200, 100, 1)},
+      {"OverflowedBand", Design(1e200, 2e200, 50, 5000, 1)},
+      {"Megahertz", Design(1e6, 2e6, 50, 5e6, 1000)},
+      {"AdjacentBandEdges", Design(1, 0x1.0000000000001p+0, 50, 5000, 1)},
+      {"BandEdgesOfOppositeSigns", Design(-1000, 2000, 50, 5000, 1)},
+      {"HostileComponents", hostile},
+  };
+  for (const auto& d : designs) {
+    const ComponentValues& c = d.design.components;
+    const double resonance = 1.0 / (6.28 * std::sqrt(c.l2 * c.c2));
+    std::vector<double> f = {0.0, -0.0, 1.0, 150.0, -150.0, 200.0, 1e308, -1e308, 5e-324, 1e-310,
+                             kInf, -kInf, kNaN, 1e150, 1.5e150, resonance,
+                             std::nextafter(resonance, 0.0), std::nextafter(resonance, kInf), -resonance};
+    for (double g = 1.0; g < 40.0; g += 1.0) f.push_back(g * 37.5);
+    for (const int lanes : AvailableWidths()) {
+      ASSERT_TRUE(SetLaneWidthForTesting(lanes));
+      for (std::size_t offset = 0; offset < 8; ++offset) {
+        const std::size_t count = f.size() - offset;
+        std::vector<double> re(count), im(count);
+        EvaluateLadderLanes(d.design, f.data() + offset, count, re.data(), im.data());
+        for (std::size_t i = 0; i < count; ++i) {
+          const ComplexValue v = EvaluateLadder(d.design, f[offset + i]);
+          EXPECT_TRUE(SameBits(re[i], v.re) && SameBits(im[i], v.im))
+              << d.name << ", " << lanes << " lanes, f = " << f[offset + i] << ": " << re[i] << " + " << im[i]
+              << "j, the scalar ladder " << v.re << " + " << v.im << "j";
+        }
+      }
+    }
+  }
+}
+
+// The sweeps' boundary designs: the fMax and step of every boundary case of
+// the sweeps, and the ladder's and the design's boundary designs swept
+// across their turning points.
+std::vector<std::pair<std::string, FilterDesign>> BoundarySweeps() {
+  std::vector<std::pair<std::string, FilterDesign>> sweeps;
+  for (const auto& c : testing::kSweepLimits) sweeps.emplace_back(c.name, Design(100, 400, 50, c.fMax, c.step));
+  FilterDesign shorted = Design(100, 400, 50, 100, 1);
+  shorted.components.l2 = 0.0;
+  sweeps.emplace_back("ThroughResonance", Design(100, 400, 50, 400, 1));
+  sweeps.emplace_back("DownThroughZeroAndResonance", Design(100, 400, 50, -400, -1));
+  sweeps.emplace_back("ChebyschevThroughResonance", Design(100, 400, 50, 400, 1, "Chebyschev"));
+  sweeps.emplace_back("TanksThatDoNotQuiteCancel", Design(100, 400, 600, 400, 1));
+  sweeps.emplace_back("TanksWhoseMissSquaresToZero", Design(100, 400, 5e-147, 400, 1));
+  sweeps.emplace_back("HugeFrequencies", Design(100, 400, 50, 1.7e308, 1e307));
+  sweeps.emplace_back("ShortedTanks", shorted);
+  sweeps.emplace_back("UnderflowedInductances", Design(1e150, 2e150, 1e-200, 100, 1));
+  sweeps.emplace_back("OverflowedBand", Design(1e200, 2e200, 50, 5000, 1));
+  sweeps.emplace_back("Megahertz", Design(1e6, 2e6, 50, 5e6, 1000));
+  sweeps.emplace_back("AdjacentBandEdges", Design(1, 0x1.0000000000001p+0, 50, 5000, 1));
+  sweeps.emplace_back("BandEdgesOfOppositeSigns", Design(-1000, 2000, 50, 5000, 1));
+  return sweeps;
+}
+
+// A sweep run in slices of `slice` steps: its points, and after each slice
+// the frequency of its next step and whether it had ended.
+struct SlicedRun {
+  RecordingSurface surface;
+  std::vector<double> nextFrequencies;
+  std::vector<bool> ended;
+};
+
+SlicedRun SlicedSweep(const FilterDesign& design, Curve curve, std::uint64_t slice) {
+  ResumableSweep sweep(design, curve);
+  SlicedRun run;
+  bool ended = false;
+  while (!ended) {
+    ended = sweep.Continue(run.surface, slice);
+    run.nextFrequencies.push_back(sweep.NextFrequency());
+    run.ended.push_back(ended);
+    if (run.ended.size() == 100000) {
+      ADD_FAILURE() << "the sweep never ends";
+      break;
+    }
+  }
+  return run;
+}
+
+bool SameRun(const SlicedRun& a, const SlicedRun& b) {
+  if (!SamePoints(a.surface, b.surface) || a.ended != b.ended) return false;
+  for (std::size_t i = 0; i < a.nextFrequencies.size(); ++i) {
+    if (!SameBits(a.nextFrequencies[i], b.nextFrequencies[i])) return false;
+  }
+  return true;
+}
+
+// Every boundary sweep, both curves, at every lane width, on the caller's
+// thread and on workers (chunks of a few steps, so that the slices and the
+// chunks part at every place), whole and in slices of 1, 3 and 7 steps:
+// the points of the scalar sweep, to the bit, in its order, and after every
+// slice the same running sum and the same end.
+TEST_F(LanesTest, SweepsGiveTheScalarPointsAtEveryWidthWithAndWithoutThreads) {
+  const SweepThreading noThreads{0, 0.0, 1, 1};
+  const SweepThreading threadings[] = {
+      noThreads,
+      {2, 0.0, 5, 3},   // two workers, three chunks ahead
+      {1, 0.0, 64, 1},  // one worker, one chunk
+  };
+  for (const auto& [name, design] : BoundarySweeps()) {
+    for (const auto curve : {Curve::Amplitude, Curve::Phase}) {
+      for (const std::uint64_t slice :
+           {ResumableSweep::kAllSteps, std::uint64_t{1}, std::uint64_t{3}, std::uint64_t{7}}) {
+        ASSERT_TRUE(SetLaneWidthForTesting(1));
+        SetSweepThreadingForTesting(noThreads);
+        const SlicedRun scalar = SlicedSweep(design, curve, slice);
+        for (const int lanes : AvailableWidths()) {
+          ASSERT_TRUE(SetLaneWidthForTesting(lanes));
+          for (const SweepThreading& threading : threadings) {
+            SetSweepThreadingForTesting(threading);
+            const SlicedRun run = SlicedSweep(design, curve, slice);
+            EXPECT_TRUE(SameRun(run, scalar))
+                << name << (curve == Curve::Amplitude ? ", amplitude, " : ", phase, ") << lanes
+                << " lanes, " << threading.workers << " workers, slices of " << slice << ": "
+                << run.surface.points.size() << " points in " << run.ended.size() << " slices, the scalar sweep "
+                << scalar.surface.points.size() << " in " << scalar.ended.size();
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(LiveSweepWorkers(), 0);
+}
+
+// A sweep of more than 2^20 points as the program runs it (the widest lanes,
+// a worker per core, at least two) against the scalar sweep.
+TEST_F(LanesTest, LongSweepOnWorkersGivesTheScalarPoints) {
+  const FilterDesign design = Design(1000, 2000, 50, 1100000, 1);
+  for (const auto curve : {Curve::Amplitude, Curve::Phase}) {
+    SetLaneWidthForTesting(1);
+    SetSweepThreadingForTesting({0, 0.0, 1, 1});
+    // Slices that end inside chunks, as the window's do.
+    const SlicedRun scalar = SlicedSweep(design, curve, 4096 + 3);
+    SetLaneWidthForTesting(0);
+    SweepThreading threading = DefaultSweepThreading();
+    if (threading.workers < 2) threading = {2, threading.minPoints, threading.chunkSteps, 4};
+    SetSweepThreadingForTesting(threading);
+    const SlicedRun run = SlicedSweep(design, curve, 4096 + 3);
+    EXPECT_EQ(run.surface.points.size(), 1100000u);
+    EXPECT_TRUE(SameRun(run, scalar));
+  }
+}
+
+// A surface that only counts what it is given.
+class CountingSurface final : public PlotSurface {
+ public:
+  void ClearSurface() override {}
+  void PlotPoint(float, float, std::uint32_t) override { ++points; }
+  void PlotPoints(const float*, const float*, std::size_t count, std::uint32_t) override {
+    points += count;
+    ++batches;
+  }
+  void PlotLine(float, float, float, float, std::uint32_t) override {}
+  std::uint64_t points = 0;
+  std::uint64_t batches = 0;
+};
+
+// Stopped early, whether it was ever continued or not, a sweep on workers
+// leaves none running once destroyed; a finished one has stopped them.
+TEST_F(LanesTest, StoppedOrFinishedSweepLeavesNoWorkerRunning) {
+  SetSweepThreadingForTesting({2, 0.0, 32768, 4});
+  const FilterDesign design = Design(1000, 2000, 50, 268435456, 1);  // 2^28 points
+  {
+    ResumableSweep sweep(design, Curve::Amplitude);
+    CountingSurface surface;
+    EXPECT_FALSE(sweep.Continue(surface, 100000));
+    EXPECT_EQ(surface.points, 100000u);
+    EXPECT_GT(LiveSweepWorkers(), 0);
+  }
+  EXPECT_EQ(LiveSweepWorkers(), 0);
+  {
+    ResumableSweep never(design, Curve::Phase);
+    EXPECT_EQ(LiveSweepWorkers(), 0);
+  }
+  ResumableSweep finished(Design(1000, 2000, 50, 200000, 1), Curve::Phase);
+  CountingSurface surface;
+  EXPECT_TRUE(finished.Continue(surface, ResumableSweep::kAllSteps));
+  EXPECT_EQ(surface.points, 200000u);
+  EXPECT_EQ(LiveSweepWorkers(), 0);
+}
+
+TEST(PlotSurface, PlotPointsPlotsEachPointInOrderByDefault) {
+  RecordingSurface surface;
+  const float x[] = {1.0f, 2.0f, 3.0f};
+  const float y[] = {6.0f, 5.0f, 4.0f};
+  surface.PlotPoints(x, y, 0, 9);
+  EXPECT_TRUE(surface.points.empty());
+  surface.PlotPoints(x, y, 3, 9);
+  ASSERT_EQ(surface.points.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(surface.points[i].x, x[i]);
+    EXPECT_EQ(surface.points[i].y, y[i]);
+    EXPECT_EQ(surface.points[i].colour, 9u);
+  }
+}
+
+// The sweeps hand their points over many at a time, and only those with a
+// place: the phase sweep through 0 Hz skips the point at 0.
+TEST(Sweeps, HandTheirPointsOverInBatches) {
+  const struct {
+    FilterDesign design;
+    std::uint64_t amplitudePoints, phasePoints;
+  } cases[] = {{Design(100, 400, 50, 10000, 1), 10000, 10000}, {Design(100, 400, 50, -3, -1), 5, 4}};
+  for (const auto& c : cases) {
+    CountingSurface amplitude;
+    AmplitudeSweep(c.design, amplitude);
+    EXPECT_EQ(amplitude.points, c.amplitudePoints);
+    EXPECT_LE(amplitude.batches, c.amplitudePoints / 200 + 1);
+    CountingSurface phase;
+    PhaseSweep(c.design, phase);
+    EXPECT_EQ(phase.points, c.phasePoints);
+    EXPECT_LE(phase.batches, c.phasePoints / 200 + 1);
+  }
+}
+
+}  // namespace
+}  // namespace bandpass
