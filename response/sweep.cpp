@@ -90,7 +90,8 @@ bool ResumableSweep::ContinueHere(PlotSurface& surface, std::uint64_t steps) {
   float y[kBatch];
   while (steps != 0) {
     SweepEnd end = SweepEnd::None;
-    const std::size_t n = TakeFrequencies(f_, design_.inputs, f, steps < kBatch ? steps : kBatch, end);
+    const std::size_t n =
+        TakeFrequencies(f_, design_.inputs, f, steps < kBatch ? static_cast<std::size_t>(steps) : kBatch, end);
     EvaluatePoints(design_, curve_, f, n, x, y);
     HandOver(surface, colour, x, y, n);
     steps -= n;
