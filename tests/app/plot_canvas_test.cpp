@@ -17,6 +17,7 @@
 #include <QEvent>
 #include <QExposeEvent>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QPalette>
 #include <QRectF>
 #include <QRegion>
@@ -327,6 +328,66 @@ TEST_F(LongClickTest, ProgressPaintsFollowTheCurveAtAnyPixelRatio) {
     covered |= paint.rect;
   }
   EXPECT_GE(covered.width(), plotArea_.width() / 2);
+}
+
+}  // namespace
+}  // namespace bandpass
+
+namespace bandpass {
+namespace {
+
+// --- A move to a screen of another device pixel ratio.
+
+class PlotOnANewScreen : public testing::Form1Fixture {
+ protected:
+  void SetUp() override {
+    Open(Show::kNormal, QSize(1000, 720));
+    for (QScreen* screen : QGuiApplication::screens()) {
+      if (screen->devicePixelRatio() != form_->screen()->devicePixelRatio()) other_ = screen;
+    }
+    if (other_ == nullptr) GTEST_SKIP() << "no second screen of another device pixel ratio";
+  }
+
+  // Moves the window there, keeping its logical size as a desktop does (the
+  // offscreen platform keeps its device pixels instead), and lets it settle.
+  void Move() {
+    const QSize size = form_->size();
+    form_->windowHandle()->setScreen(other_);
+    form_->resize(size);
+    WaitForSweep();
+    QCoreApplication::processEvents();
+    form_->repaint();
+    WaitForSweep();
+  }
+
+  QScreen* other_ = nullptr;
+};
+
+// The curves are drawn again at the new scale, in the order they were drawn,
+// with the grid the move's repaint draws over them, whether the move comes
+// when the window is idle or while a sweep draws (which then goes on at the
+// new scale): the surface is what the same clicks give on that screen.
+TEST_F(PlotOnANewScreen, CurvesAreDrawnAgainAtTheNewScale) {
+  for (const bool duringASweep : {false, true}) {
+    SCOPED_TRACE(duringASweep ? "moved during a sweep" : "moved when idle");
+    Open(Show::kNormal, QSize(1000, 720));
+    const char* fMax = duringASweep ? "300000" : "5000";
+    Enter({"1000", "2000", "50", QString::fromUtf8(fMax), "1"});
+    Click("Command2");  // "Fase ": the phase, without a grid of its own
+    if (duringASweep) form_->SetSlicing({0ns, 1ms, 1024});
+    QTest::mouseClick(Control<QPushButton>("Command1"), Qt::LeftButton);
+    ASSERT_EQ(form_->Sweeping(), duringASweep);
+    Move();
+    ASSERT_EQ(form_->SurfaceImage().devicePixelRatio(), other_->devicePixelRatio());
+    const FilterDesign design = *DesignFilter({1000, 2000, 50, std::stod(fMax), 1}, "Butterworth");
+    EXPECT_TRUE(form_->SurfaceImage() == SurfaceAfter(*form_, [&](WindowSurface& s) {
+                  PhaseSweep(design, s);
+                  DrawGrid(s);
+                  AmplitudeSweep(design, s);
+                  DrawGrid(s);  // the move's repaint
+                }))
+        << "not the clicks drawn at the new scale";
+  }
 }
 
 }  // namespace
