@@ -18,8 +18,9 @@ namespace bandpass {
 //   marker without digits is not part of the number ("1e+" reads as 1).
 // - The decimal point is the full stop whatever the C locale says: a comma ends
 //   the number, so "2,5" reads as 2.
-// - Text without a leading digit reads as 0, and so does a number beyond the
-//   range of a double ("1e999", "1e-999").
+// - Text that does not start with a number reads as 0 ("abc", "-", "."; but
+//   ".5" is a number, 0.5), and so does a number beyond the range of a double
+//   ("1e999", "1e-999").
 //
 // Never throws; the result is always finite. "-0" gives negative zero.
 double ParseLeadingNumber(std::string_view text);

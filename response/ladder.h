@@ -11,7 +11,8 @@
 
 namespace bandpass {
 
-// Every value the evaluation forms, in the order it forms them.
+// Every value the evaluation forms, by their place in the ladder (the
+// evaluation forms zs first, then zt, then the rest in the order below).
 struct LadderSteps {
   ComplexValue zt;   // one shunt tank, l2 || c2
   ComplexValue zs;   // the series branch, l1 + c1
