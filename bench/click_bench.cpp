@@ -3,14 +3,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The window's click paths, offscreen: from the click until the window shows
-// the pixels, against the floor over the same points; the grid alone; and
-// start-up to the first painted frame.
+// the pixels, against the floor over the same points; the grid alone;
+// start-up to the first painted frame; and the longest time the event loop
+// waits for its next turn during a long click.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,12 +35,12 @@ using namespace bandpass;
 
 constexpr const char* kFMax = "1000000";  // a million points with a step of 1
 
-std::unique_ptr<Form1> ShownForm() {
+std::unique_ptr<Form1> ShownForm(const char* fMax = kFMax) {
   auto form = std::make_unique<Form1>();
   const struct {
     const char* name;
     const char* text;
-  } fields[] = {{"Text1", "1000"}, {"Text5", "2000"}, {"Text2", "50"}, {"Text3", kFMax}, {"Text4", "1"}};
+  } fields[] = {{"Text1", "1000"}, {"Text5", "2000"}, {"Text2", "50"}, {"Text3", fMax}, {"Text4", "1"}};
   for (const auto& f : fields) form->findChild<QLineEdit*>(f.name)->setText(f.text);
   form->showMaximized();
   form->repaint();
@@ -92,6 +98,51 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond);
+
+// The longest wait between two turns of the event loop during a click of
+// 2 * 10^8 points, in ms: how long the window leaves the window system
+// unanswered at worst while a long sweep draws. A repeating 0-ms timer fires
+// once a turn and each timeout is time-stamped; the click is made at the
+// native window, as the window system makes it, from a turn of the loop,
+// which then turns until the sweep is done.
+void BM_LongestTurnGap(benchmark::State& state) {
+  const auto form = ShownForm("200000000");
+  // Large enough for the buttons, which lie beyond the offscreen screen's
+  // 800 x 600 of a maximized window.
+  form->showNormal();
+  form->resize(1100, 720);
+  QCoreApplication::processEvents();
+  QWindow* window = form->windowHandle();
+  const QPoint at = form->findChild<QPushButton*>("Command1")->geometry().center();
+  using Clock = std::chrono::steady_clock;
+  Clock::duration longest{};
+  std::int64_t turns = 0;
+  for (auto _ : state) {
+    // The loop is turned here rather than by a nested QEventLoop, which the
+    // browser build cannot run.
+    QTimer turn;
+    turn.setInterval(0);
+    Clock::time_point last = Clock::now();
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+      const Clock::time_point now = Clock::now();
+      longest = std::max(longest, now - last);
+      last = now;
+      ++turns;
+    });
+    turn.start();
+    bool clicked = false;
+    QTimer::singleShot(0, [&] {
+      QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+      clicked = true;
+    });
+    while (!clicked || form->Sweeping()) QCoreApplication::processEvents();
+    QCoreApplication::processEvents();  // the last turn's timeout
+  }
+  if (turns < 3) state.SkipWithError("the click started no long sweep");
+  state.counters["longest_gap_ms"] = std::chrono::duration<double, std::milli>(longest).count();
+  state.counters["turns"] = static_cast<double>(turns);
+}
+BENCHMARK(BM_LongestTurnGap)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -2,36 +2,59 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Fuzz target for the window itself: a real Form1 on Qt's offscreen platform,
-// its fields typed from the input, then a short sequence of clicks, resizes
-// and moves between screens, each followed by the events it posted (the
-// repaints).
+// Fuzz target for the window itself: two real Form1 windows on Qt's offscreen
+// platform, given the same user input through their native windows, as the
+// window system gives it (keys, clicks, the list's popup), and the same
+// resizes and moves between screens. One, the window under test, draws its
+// sweeps in slices of 64 steps with no time limit, so that even a sweep of a
+// few thousand points spans many turns of the event loop, and gets each
+// action between two turns: most of its input is held while a sweep draws
+// and handed on afterwards. The other, the reference, draws every sweep
+// whole inside its click and gets each action only once it is idle. Once
+// the window under test has handed everything on, the two must agree: the
+// same surface pixels, the same texts in every label, field and the list,
+// the same focused control. The reference runs first; the window under test
+// then gets the very same sequence of events.
 //
 // Input: six texts separated by '\0' (Text1 f1, Text5 f2, Text2 r, Text3
-// fMax, Text4 step, the list Combo1), then the actions, one byte each, at
-// most kMaxActions of them: byte % 5 is 0 "Ampiezza", 1 "Fase ", 2 "Reset",
-// 3 a resize to the size the next byte gives (see ResizeTo), 4 a move to the
-// other screen. An input that ends with its texts clicks "Ampiezza" and then
-// "Fase ". The texts are read as UTF-8, as the controls take them.
+// fMax, Text4 step, the list Combo1), set in both windows as the starting
+// texts, then the actions, at most kMaxActions of them, one byte each (some
+// take the next byte too), byte % 15: 0 "Ampiezza", 1 "Fase ", 2 "Reset"
+// (clicks at the buttons' centres), 3 a resize to the size the next byte
+// gives (see ResizeTo), 4 a move to the other screen, 5 a click into the
+// field the next byte picks, 6 a key typing the character the next byte
+// picks from kTyped, 7 Tab, 8 ctrl+a, 9 Backspace, 10 a click on the list's
+// arrow, 11 a click where the list's first or second item shows when the
+// list is open (next byte), 12 up or down arrow (next byte), 13 space, 14 a
+// turn of the event loop with no input. An input that ends with its texts
+// clicks "Ampiezza" and then "Fase ". The texts are read as UTF-8, as the
+// controls take them.
 //
 // Unless QT_QPA_PLATFORM says otherwise, the offscreen platform gets two
-// screens side by side, 640 x 440 each, at device pixel ratios 1 and 2, so
-// that a run moves the window between the ratios; the window starts on the
-// first.
+// screens side by side, 320 x 220 each, at device pixel ratios 1 and 2 and
+// 24 dots per inch (60 twips a pixel), so that the whole window fits in a
+// small screen, whose paints cost little, and a run moves the window between
+// the ratios; the windows start on the first, both at the same place,
+// 300 x 200.
 //
-// Checked after every action, for any input: no crash, hang, leak or
-// sanitizer report; the surface covers the client area at the window's
-// device pixel ratio, and each of its pixels the window shows (those over
-// the client area) is the background, the grid colour, the axis colour, blue
-// or red, and nothing is drawn below the plot area; each value label shows its first caption or a number in
-// the labels' grammar (see IsLabelNumber), Label16 (Fmax) likewise; and a
+// Checked for any input: no crash, hang, leak or sanitizer report; after
+// every action, in the window under test, the surface covers the client area
+// at the window's device pixel ratio, and each of its pixels the window
+// shows (those over the client area) is the background, the grid colour,
+// the axis colour, blue or red, and nothing is drawn below the plot area;
+// each value label shows its first caption or a number in the labels'
+// grammar (see IsLabelNumber), Label16 (Fmax) likewise; in the reference, a
 // plot click whose five values read zero in any of them leaves the four value
-// labels as they were.
+// labels as they were; and at the end the two windows agree, as above.
 //
-// A click whose sweep would plot more than kMaxPointsPerClick points is not
-// made (decided from the planned point count, before the click), so that
-// each run ends quickly; a sweep beyond reach draws nothing and is clicked.
+// A click (or space on a focused button) whose sweep would plot more than
+// kMaxPointsPerClick points is not made, in either window (decided in the
+// reference from the fields as they stand, which the window under test's
+// fields equal when the click reaches them), so that each run ends quickly;
+// a sweep beyond reach draws nothing and is made. Neither is a click outside
+// the window as it is then sized.
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QColor>
 #include <QComboBox>
@@ -47,6 +70,7 @@
 #include <QSize>
 #include <QString>
 #include <QTemporaryFile>
+#include <QTest>
 #include <QWindow>
 
 #include <algorithm>
@@ -56,6 +80,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,10 +92,13 @@
 
 namespace {
 
+using namespace std::chrono_literals;
 using bandpass::Form1;
 
-constexpr double kMaxPointsPerClick = 100000.0;
-constexpr std::size_t kMaxActions = 8;
+constexpr double kMaxPointsPerClick = 4000.0;
+constexpr std::size_t kMaxActions = 16;
+// What action 6 types, picked by the next byte.
+constexpr std::string_view kTyped = "0123456789.,E-+Cb ";
 
 // The four value labels and their first captions.
 struct ValueLabel {
@@ -79,10 +107,12 @@ struct ValueLabel {
 };
 constexpr ValueLabel kValueLabels[] = {
     {"Label3", "L 1 (HY)"}, {"Label20", "L2 (Hy)"}, {"Label4", "C 1(F)"}, {"Label21", "C2(F)"}};
+constexpr const char* kFields[] = {"Text1", "Text5", "Text2", "Text3", "Text4"};
 
 // What the run is at, for the report of a failed check.
 struct Run {
   std::string texts[6];
+  std::string actions;  // the action bytes
   std::string action;
 };
 Run run;
@@ -94,6 +124,9 @@ Run run;
     std::fprintf(stderr, "  %s \"%.200s\"%s\n", names[i], run.texts[i].c_str(),
                  run.texts[i].size() > 200 ? " (cut)" : "");
   }
+  std::fprintf(stderr, "  actions:");
+  for (const char c : run.actions) std::fprintf(stderr, " %u", static_cast<unsigned>(static_cast<std::uint8_t>(c)));
+  std::fprintf(stderr, "\n");
   std::abort();
 }
 
@@ -179,30 +212,72 @@ __attribute__((noinline, no_sanitize("coverage", "address", "undefined"))) BadPi
   return {};
 }
 
-// The window under test and the checks made after each action.
+// One event the window system gives a window, as both windows get it.
+struct Step {
+  enum Kind { kClick, kKey, kResize, kMove, kTurn } kind = kTurn;
+  QPoint at;  // kClick, in the window
+  Qt::Key key = Qt::Key_unknown;  // kKey
+  Qt::KeyboardModifiers modifiers;
+  char text = 0;  // kKey: the character it types, if any
+  QSize size;  // kResize
+  std::string name;  // for reports
+};
+
+// Everything the two windows must agree on once idle.
+struct Seen {
+  std::vector<QString> texts;  // fields, the list, every label
+  int listIndex = -1;
+  QString focus;
+  QImage surface;
+};
+
+// One of the two windows and what is done to it.
 class Window {
  public:
-  Window() : firstSize_(form_.size()) {
-    // Progress paints every 20 ms of drawing, so that long clicks show some.
-    form_.SetProgressInterval(std::chrono::milliseconds(20));
+  explicit Window(const bandpass::SweepScheduler::Slicing& slicing) {
+    form_.SetSlicing(slicing);
     form_.show();
-    QCoreApplication::processEvents();
+    Settle();
+    firstScreen_ = form_.screen();
   }
 
-  // Back to the first size, with a clear surface and the grid, as when the
-  // window was first shown. The labels keep their captions: they are only
-  // written, never read, by the window, and the checks accept any caption
-  // a click can leave.
-  void Restore() {
-    if (form_.screen() != QGuiApplication::primaryScreen()) MoveTo(QGuiApplication::primaryScreen());
-    if (form_.size() != firstSize_) ResizeTo(firstSize_);
-    Reset();
-  }
+  Form1& Form() { return form_; }
 
-  void Type(const std::string (&texts)[6]) {
-    const char* fields[] = {"Text1", "Text5", "Text2", "Text3", "Text4"};
-    for (int i = 0; i < 5; ++i) Child<QLineEdit>(form_, fields[i])->setText(QString::fromUtf8(texts[i]));
+  // Back to the first screen and size, with a clear surface and the grid,
+  // no popup, the starting texts set, the focus in Text1, and the keyboard.
+  // The labels keep their captions: they are only written, never read, by
+  // the window, and the checks accept any caption a click can leave.
+  void Restore(const std::string (&texts)[6]) {
+    ClosePopups();
+    if (form_.screen() != firstScreen_) MoveTo(firstScreen_);
+    if (form_.geometry() != QRect(kFirstPlace, kFirstSize)) {
+      form_.setGeometry(QRect(kFirstPlace, kFirstSize));
+      Settle();
+    }
+    Child<QPushButton>(form_, "Command3")->click();
+    for (int i = 0; i < 5; ++i) Child<QLineEdit>(form_, kFields[i])->setText(QString::fromUtf8(texts[i]));
     Child<QComboBox>(form_, "Combo1")->setEditText(QString::fromUtf8(texts[5]));
+    Child<QLineEdit>(form_, "Text1")->setFocus();
+    form_.activateWindow();
+    Settle();
+    if (QGuiApplication::focusWindow() != form_.windowHandle()) Fail("the window did not get the keyboard");
+  }
+
+  static void ClosePopups() {
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+      popup->close();
+      QCoreApplication::processEvents();
+    }
+  }
+
+  // Turns of the event loop until a sweep has drawn and everything held
+  // has been handed on, and what that posted has been handled.
+  void Settle() {
+    do {
+      QCoreApplication::processEvents();
+    } while (form_.Sweeping());
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
   }
 
   // The values a plot button reads from the fields as they now stand.
@@ -212,33 +287,71 @@ class Window {
     return bandpass::ReadFilterInputs(texts, button);
   }
 
-  void Click(const char* button, bandpass::Curve plot) {
-    const bandpass::FilterInputs in = Inputs(plot);
-    const double planned = bandpass::PlannedSweepPoints(in.fMax, in.step);
-    if (planned > kMaxPointsPerClick && !bandpass::IsBeyondReach(in.fMax, in.step)) return;
-    const bool anyZero = in.f1 == 0.0 || in.f2 == 0.0 || in.r == 0.0 || in.fMax == 0.0 || in.step == 0.0;
-    const std::vector<QString> before = ValueCaptions();
-    Child<QPushButton>(form_, button)->click();
-    QCoreApplication::processEvents();
-    while (form_.Sweeping()) QCoreApplication::processEvents();  // the rest of a long sweep
-    if (anyZero && ValueCaptions() != before) Fail("a click with a zero value changed a value label");
+  // The plot button `step` would click, if any, as the window now stands.
+  QPushButton* PlotButtonHit(const Step& step) {
+    QWidget* target = nullptr;
+    if (step.kind == Step::kClick && QApplication::activePopupWidget() == nullptr) {
+      target = form_.childAt(step.at);
+    } else if (step.kind == Step::kKey && step.key == Qt::Key_Space) {
+      target = QApplication::focusWidget();
+    }
+    for (const char* name : {"Command1", "Command2"}) {
+      auto* button = Child<QPushButton>(form_, name);
+      if (target == button) return button;
+    }
+    return nullptr;
   }
 
-  void Reset() {
-    Child<QPushButton>(form_, "Command3")->click();
-    QCoreApplication::processEvents();
+  // Gives the window `step` as the window system would, then lets the
+  // event loop take one turn (QTest's own).
+  void Send(const Step& step) {
+    QWindow* window = form_.windowHandle();
+    switch (step.kind) {
+      case Step::kClick:
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, step.at);
+        break;
+      case Step::kKey:
+        if (step.text != 0) {
+          QTest::keyClick(window, step.text, step.modifiers);
+        } else {
+          QTest::keyClick(window, step.key, step.modifiers);
+        }
+        break;
+      case Step::kResize:
+        form_.resize(step.size);
+        QCoreApplication::processEvents();
+        break;
+      case Step::kMove: {
+        const QList<QScreen*> screens = QGuiApplication::screens();
+        const qsizetype at = screens.indexOf(form_.screen());
+        MoveTo(screens.at((at + 1) % screens.size()));
+        break;
+      }
+      case Step::kTurn:
+        QCoreApplication::processEvents();
+        break;
+    }
   }
 
-  // 100 to 640 pixels wide in 16 steps, 100 to 430 high in 16 steps: no
-  // larger than a screen, beyond which the surface would grow for the rest
-  // of the run.
-  void ResizeTo(std::uint8_t size) { ResizeTo(QSize(100 + ((size & 15) * 36), 100 + ((size >> 4) * 22))); }
+  Seen See() {
+    Seen seen;
+    for (const char* name : kFields) seen.texts.push_back(Child<QLineEdit>(form_, name)->text());
+    auto* list = Child<QComboBox>(form_, "Combo1");
+    seen.texts.push_back(list->currentText());
+    seen.listIndex = list->currentIndex();
+    for (const QLabel* label : form_.findChildren<QLabel*>()) {
+      seen.texts.push_back(label->objectName() + QLatin1Char('=') + label->text());
+    }
+    const QWidget* focus = form_.focusWidget();
+    seen.focus = focus != nullptr ? focus->objectName() : QString();
+    seen.surface = form_.SurfaceImage();
+    return seen;
+  }
 
-  // To the next screen, if there are more than one.
-  void MoveToNextScreen() {
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    const qsizetype at = screens.indexOf(form_.screen());
-    MoveTo(screens.at((at + 1) % screens.size()));
+  std::vector<QString> ValueCaptions() {
+    std::vector<QString> captions;
+    for (const ValueLabel& label : kValueLabels) captions.push_back(Child<QLabel>(form_, label.name)->text());
+    return captions;
   }
 
   void Check() {
@@ -254,21 +367,13 @@ class Window {
     if (!fMax.isEmpty() && !IsLabelNumber(fMax, separator)) Fail("Label16 shows \"" + fMax.toStdString() + "\"");
   }
 
- private:
-  void ResizeTo(QSize size) {
-    form_.resize(size);
-    QCoreApplication::processEvents();
-  }
+  static constexpr QPoint kFirstPlace{0, 0};
+  static constexpr QSize kFirstSize{300, 200};
 
+ private:
   void MoveTo(QScreen* screen) {
     form_.windowHandle()->setScreen(screen);
     QCoreApplication::processEvents();
-  }
-
-  std::vector<QString> ValueCaptions() {
-    std::vector<QString> captions;
-    for (const ValueLabel& label : kValueLabels) captions.push_back(Child<QLabel>(form_, label.name)->text());
-    return captions;
   }
 
   void CheckSurface() {
@@ -298,10 +403,165 @@ class Window {
   }
 
   Form1 form_;
-  QSize firstSize_;
+  QScreen* firstScreen_ = nullptr;
 };
 
-Window* window = nullptr;
+Window* reference = nullptr;  // sweeps whole, each action once idle
+Window* sliced = nullptr;     // the window under test
+// Where the list's two items show while the list is open, in the window.
+QPoint listItems[2];
+
+// 80 to 320 pixels wide in 16 steps, 60 to 210 high in 16 steps: no larger
+// than a screen, beyond which the surface would grow for the rest of the run.
+QSize SizeOf(std::uint8_t size) { return {80 + ((size & 15) * 16), 60 + ((size >> 4) * 10)}; }
+
+QPoint CentreOf(Form1& form, const char* name) { return Child<QWidget>(form, name)->geometry().center(); }
+
+// The event action byte `action` (with `next`, if it takes it) stands for.
+Step StepOf(std::uint8_t action, std::uint8_t next, bool& tookNext) {
+  Form1& form = reference->Form();
+  Step step;
+  tookNext = false;
+  auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers, const char* name) {
+    step.kind = Step::kKey;
+    step.key = k;
+    step.modifiers = modifiers;
+    step.name = name;
+  };
+  auto click = [&](QPoint at, std::string name) {
+    step.kind = Step::kClick;
+    step.at = at;
+    step.name = "a click on " + name;
+  };
+  switch (action % 15) {
+    case 0: click(CentreOf(form, "Command1"), "\"Ampiezza\""); break;
+    case 1: click(CentreOf(form, "Command2"), "\"Fase \""); break;
+    case 2: click(CentreOf(form, "Command3"), "\"Reset\""); break;
+    case 3:
+      tookNext = true;
+      step.kind = Step::kResize;
+      step.size = SizeOf(next);
+      step.name = "a resize (" + std::to_string(next) + ")";
+      break;
+    case 4:
+      step.kind = Step::kMove;
+      step.name = "a move to the other screen";
+      break;
+    case 5:
+      tookNext = true;
+      click(CentreOf(form, kFields[next % 5]), kFields[next % 5]);
+      break;
+    case 6: {
+      tookNext = true;
+      const char c = kTyped[next % kTyped.size()];
+      key(Qt::Key_unknown, Qt::NoModifier, "");
+      step.text = c;
+      step.name = std::string("the key '") + c + "'";
+      break;
+    }
+    case 7: key(Qt::Key_Tab, Qt::NoModifier, "Tab"); break;
+    case 8: key(Qt::Key_A, Qt::ControlModifier, "ctrl+a"); break;
+    case 9: key(Qt::Key_Backspace, Qt::NoModifier, "Backspace"); break;
+    case 10: {
+      const QRect list = Child<QWidget>(form, "Combo1")->geometry();
+      click(QPoint(list.right() - 3, list.center().y()), "the list's arrow");
+      break;
+    }
+    case 11:
+      tookNext = true;
+      click(listItems[next & 1], std::string("the list's item ") + std::to_string(next & 1));
+      break;
+    case 12:
+      tookNext = true;
+      if ((next & 1) != 0) {
+        key(Qt::Key_Down, Qt::NoModifier, "down arrow");
+      } else {
+        key(Qt::Key_Up, Qt::NoModifier, "up arrow");
+      }
+      break;
+    case 13: key(Qt::Key_Space, Qt::NoModifier, "space"); break;
+    default:
+      step.kind = Step::kTurn;
+      step.name = "a turn of the event loop";
+      break;
+  }
+  return step;
+}
+
+// Applies `step` to the reference once it is idle, and says whether the
+// step is made at all: not a click outside the window, nor one whose sweep
+// is beyond the cap.
+bool ApplyToReference(const Step& step) {
+  Form1& form = reference->Form();
+  if (step.kind == Step::kClick && !form.rect().contains(step.at)) return false;
+  QPushButton* button = reference->PlotButtonHit(step);
+  bool anyZero = false;
+  if (button != nullptr) {
+    const bandpass::Curve curve = button->objectName() == QLatin1String("Command1") ? bandpass::Curve::Amplitude
+                                                                                     : bandpass::Curve::Phase;
+    const bandpass::FilterInputs in = reference->Inputs(curve);
+    const double planned = bandpass::PlannedSweepPoints(in.fMax, in.step);
+    if (planned > kMaxPointsPerClick && !bandpass::IsBeyondReach(in.fMax, in.step)) return false;
+    anyZero = in.f1 == 0.0 || in.f2 == 0.0 || in.r == 0.0 || in.fMax == 0.0 || in.step == 0.0;
+  }
+  const std::vector<QString> before = reference->ValueCaptions();
+  reference->Send(step);
+  reference->Settle();
+  if (anyZero && reference->ValueCaptions() != before) Fail("a click with a zero value changed a value label");
+  return true;
+}
+
+std::string Describe(const QImage& a, const QImage& b) {
+  if (a.size() != b.size() || a.devicePixelRatio() != b.devicePixelRatio()) {
+    return "surfaces of " + std::to_string(a.width()) + " x " + std::to_string(a.height()) + " and " +
+           std::to_string(b.width()) + " x " + std::to_string(b.height());
+  }
+  int count = 0;
+  QPoint first(-1, -1);
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      if ((a.pixel(x, y) | 0xFF000000u) != (b.pixel(x, y) | 0xFF000000u)) {
+        if (count++ == 0) first = QPoint(x, y);
+      }
+    }
+  }
+  return std::to_string(count) + " pixels differ, the first at (" + std::to_string(first.x()) + ", " +
+         std::to_string(first.y()) + "): " + QColor::fromRgb(a.pixel(first)).name().toStdString() +
+         " in the window under test, " + QColor::fromRgb(b.pixel(first)).name().toStdString() +
+         " in the reference";
+}
+
+void Compare(const Seen& got, const Seen& want) {
+  if (got.texts != want.texts) {
+    for (std::size_t i = 0; i < std::min(got.texts.size(), want.texts.size()); ++i) {
+      if (got.texts[i] != want.texts[i]) {
+        Fail("the windows differ in a text: \"" + got.texts[i].toStdString() + "\" in the window under test, \"" +
+             want.texts[i].toStdString() + "\" in the reference");
+      }
+    }
+    Fail("the windows differ in their number of texts");
+  }
+  if (got.listIndex != want.listIndex) Fail("the windows differ in the list's current item");
+  if (got.focus != want.focus) {
+    Fail("the focus is in " + got.focus.toStdString() + " in the window under test, in " +
+         want.focus.toStdString() + " in the reference");
+  }
+  if (got.surface != want.surface) Fail("the windows' surfaces differ: " + Describe(got.surface, want.surface));
+}
+
+// Where the list's items show while it is open, found by opening it once.
+void FindListItems() {
+  Form1& form = reference->Form();
+  auto* list = Child<QComboBox>(form, "Combo1");
+  list->showPopup();
+  QAbstractItemView* view = list->view();
+  for (int i = 0; i < 2; ++i) {
+    const QRect item = view->visualRect(list->model()->index(i, 0));
+    listItems[i] = form.mapFromGlobal(view->viewport()->mapToGlobal(item.center()));
+  }
+  list->hidePopup();
+  Window::ClosePopups();
+}
 
 }  // namespace
 
@@ -311,10 +571,11 @@ Window* window = nullptr;
 // anything a run leaks, are still reported.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
-// Two offscreen screens side by side, at device pixel ratios 1 and 2.
+// Two offscreen screens side by side, at device pixel ratios 1 and 2, at
+// 24 dots per inch so that the whole window fits in each.
 constexpr char kScreens[] = R"({"screens": [
-  {"name": "ratio1", "x": 0, "y": 0, "width": 640, "height": 440, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
-  {"name": "ratio2", "x": 640, "y": 0, "width": 640, "height": 440, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 2}
+  {"name": "ratio1", "x": 0, "y": 0, "width": 320, "height": 220, "logicalDpi": 24, "logicalBaseDpi": 96, "dpr": 1},
+  {"name": "ratio2", "x": 320, "y": 0, "width": 320, "height": 220, "logicalDpi": 24, "logicalBaseDpi": 96, "dpr": 2}
 ]})";
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
@@ -336,9 +597,12 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   static QApplication* app = new QApplication(count, arguments);
   (void)app;
   bandpass::SetUpApplication();
-  // One window too: a new one for every input would cost more than most
-  // inputs do (its image, fonts and first paint).
-  window = new Window;
+  // The two windows too: new ones for every input would cost more than most
+  // inputs do (their images, fonts and first paints). The reference's
+  // slices never end before the sweep does.
+  reference = new Window({24h, 24h, 4096});
+  sliced = new Window({0ns, 0ns, 64});
+  FindListItems();
   return 0;
 }
 
@@ -349,41 +613,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     text.assign(rest.substr(0, end));
     rest.remove_prefix(std::min(end + 1, rest.size()));
   }
-  std::string actions(rest.substr(0, kMaxActions));
-  if (actions.empty()) actions = {'\0', '\1'};
+  run.actions.assign(rest.substr(0, kMaxActions));
+  if (run.actions.empty()) run.actions = {'\0', '\1'};
 
-  window->Restore();
-  run.action = "typing";
-  window->Type(run.texts);
-  window->Check();
-  for (std::size_t i = 0; i < actions.size(); ++i) {
-    const auto action = static_cast<std::uint8_t>(actions[i]);
-    switch (action % 5) {
-      case 0:
-        run.action = "\"Ampiezza\"";
-        window->Click("Command1", bandpass::Curve::Amplitude);
-        break;
-      case 1:
-        run.action = "\"Fase \"";
-        window->Click("Command2", bandpass::Curve::Phase);
-        break;
-      case 2:
-        run.action = "\"Reset\"";
-        window->Reset();
-        break;
-      case 4:
-        run.action = "a move to the other screen";
-        window->MoveToNextScreen();
-        break;
-      default: {
-        const auto next = i + 1 < actions.size() ? static_cast<std::uint8_t>(actions[++i]) : std::uint8_t{0};
-        run.action = "a resize (" + std::to_string(next) + ")";
-        window->ResizeTo(next);
-        break;
-      }
-    }
-    run.action += " (action " + std::to_string(i) + ")";
-    window->Check();
+  // The reference first, each action once it is idle; what it was given is
+  // then given to the window under test, one action a turn.
+  run.action = "the reference's start";
+  reference->Restore(run.texts);
+  std::vector<Step> steps;
+  for (std::size_t i = 0; i < run.actions.size(); ++i) {
+    const auto action = static_cast<std::uint8_t>(run.actions[i]);
+    const auto next = i + 1 < run.actions.size() ? static_cast<std::uint8_t>(run.actions[i + 1]) : std::uint8_t{0};
+    bool tookNext = false;
+    Step step = StepOf(action, next, tookNext);
+    if (tookNext) ++i;
+    run.action = "the reference's " + step.name + " (action " + std::to_string(i) + ")";
+    if (ApplyToReference(step)) steps.push_back(std::move(step));
   }
+  run.action = "the reference's last action";
+  reference->Check();
+  const Seen want = reference->See();
+  Window::ClosePopups();
+
+  run.action = "the start";
+  sliced->Restore(run.texts);
+  sliced->Check();
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    run.action = steps[i].name + " (step " + std::to_string(i) + ")";
+    sliced->Send(steps[i]);
+    sliced->Check();
+  }
+  run.action = "handing on";
+  sliced->Settle();
+  sliced->Check();
+  Compare(sliced->See(), want);
+  Window::ClosePopups();
   return 0;
 }

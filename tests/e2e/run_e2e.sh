@@ -395,8 +395,11 @@ click() {
   read -r px py <<<"$xy"
   # The centre in logical pixels, the screen in device pixels.
   px=$((px * ratio)) py=$((py * ratio))
-  timeout 10 xdotool mousemove --sync $((client_x + px)) $((client_y + py)) click 1 ||
-    fail "xdotool could not click at ($((client_x + px)), $((client_y + py)))"
+  local x=$((client_x + px)) y=$((client_y + py)) sync=(--sync)
+  # xdotool's --sync waits for the pointer to move: for ever when it is
+  # there already (the same button clicked twice in a row).
+  [[ $(timeout 5 xdotool getmouselocation) == "x:$x y:$y "* ]] && sync=()
+  timeout 10 xdotool mousemove "${sync[@]}" "$x" "$y" click 1 || fail "xdotool could not click at ($x, $y)"
 }
 # Clicks into a field, selects what it holds and types over it.
 enter() {
@@ -567,14 +570,23 @@ fi
 
 
 # Input during a long click is held, then handled in the order it came, as
-# if the program had not looked at it until the sweep ended: a new Fmax
-# typed, "Reset", and "Ampiezza" again, which then plots the design (still
-# the Chebyschev one) up to the new Fmax alone. The sweep is made to last about 4 s here, whatever the build's
-# speed, so that all the input goes in while it draws; a screenshot after
-# the input must still show the first curve growing, or the check would
-# prove nothing.
+# if the program had not looked at it until the sweep ended: each key goes to
+# the field that has the focus by the time it is handled, not to the one that
+# had it when the key was pressed. Typed during the sweep: a click into f1,
+# "1500" over its text, Tab (to R, next in the tab order), "2500" over R's.
+# Had the keys gone to the field focused when they came, f1 would read 2500
+# and R would be unchanged. The sweep is made to last about 4 s here,
+# whatever the build's speed, so that all the input goes in while it draws; a
+# screenshot after the input must still show the first curve growing, or the
+# check would prove nothing. Once the sweep is done the fields are read back
+# through the design they give: a short "Ampiezza" afterwards must plot it and
+# show its component values.
+#
+# A "Reset" clicked during a sweep then stops it at once (what it would still
+# draw is cleared anyway): the grid alone shows well before the sweep could
+# have ended.
 held_input() {
-  local first last columns edge shot fmax
+  local first last columns edge shot fmax until start
   fmax=50000000
   ((long_click_ms < 4000)) && fmax=$((50000000 * 4000 / (long_click_ms > 0 ? long_click_ms : 1)))
   click 13320 8040 1575 615         # Command3, "Reset": no curve to start with
@@ -582,18 +594,41 @@ held_input() {
   enter "$fmax" 10920 4440 975 375  # Text3, Fmax
   click 13200 5520 1575 615         # Command1, "Ampiezza"
   await_growing held-input-midway
-  enter 5000 10920 4440 975 375     # Text3, typed during the sweep
-  click 13320 8040 1575 615         # Command3, "Reset"
-  click 13200 5520 1575 615         # Command1, "Ampiezza"
+  enter 1500 11400 1440 975 375     # Text1, f1, typed during the sweep
+  timeout 10 xdotool key Tab ctrl+a || fail "xdotool could not send Tab and ctrl+a"
+  timeout 20 xdotool type --delay 10 2500 || fail "xdotool could not type 2500"
   step=$((step + 1))
   shot="$work/$(printf '%02d' "$step")-held-input-sent.ppm"
   measure_reach
   ((first == 0 && last >= 0 && last < edge)) ||
     fail "the sweep of Fmax $fmax was no longer drawing once the input was sent (columns $first to $last of 0 to $edge)" "$shot"
-  expect_seconds=120
-  expect held-input-handled --plot "grid,amplitude:1000/2000/50/5000/1/Chebyschev" --design-labels "$chebyschev" \
-    "${fmax_echo[@]}"
+  echo "ok: held-input-sent (the curve covers plot columns 0 to $last of 0 to $edge)"
+  step=$((step + 1))
+  shot="$work/$(printf '%02d' "$step")-held-input-swept.ppm"
+  until=$(deadline_in 120)
+  while true; do
+    app_alive
+    measure_reach
+    ((first == 0 && last == edge && columns == edge + 1)) && break
+    before "$until" || fail "the sweep of Fmax $fmax did not reach the right edge within 120 s (columns $first to $last)" "$shot"
+    sleep 0.2
+  done
+  echo "ok: held-input-swept"
+  local typed=1500/2000/2500/5000/1/Chebyschev
+  enter 5000 10920 4440 975 375     # Text3, Fmax
+  click 13320 8040 1575 615         # Command3, "Reset"
+  click 13200 5520 1575 615         # Command1, "Ampiezza"
+  expect held-input-handled --plot "grid,amplitude:$typed" --design-labels "$typed" "${fmax_echo[@]}"
+
+  enter "$fmax" 10920 4440 975 375  # Text3, Fmax
+  click 13200 5520 1575 615         # Command1, "Ampiezza"
+  await_growing held-reset-midway
+  click 13320 8040 1575 615         # Command3, "Reset", held
+  start=$(now)
+  expect_seconds=2
+  expect held-reset --plot grid --design-labels "$typed"
   expect_seconds=15
+  echo "ok: held-reset (the grid alone $((($(now) - start) / 1000000)) ms after the click)"
 }
 held_input
 
