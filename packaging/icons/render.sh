@@ -11,7 +11,8 @@
 # rasterising once and scaling down.
 set -euo pipefail
 cd "$(dirname "$0")"
-for n in 16 24 32 48 64 128 256; do
+# 192 and 512: the icons of the web page's manifest.
+for n in 16 24 32 48 64 128 192 256 512; do
   mkdir -p "hicolor/${n}x${n}/apps"
   rsvg-convert --width "$n" --height "$n" --output "hicolor/${n}x${n}/apps/bandpass.png" bandpass.svg
 done
