@@ -23,29 +23,54 @@ if(NOT TARGET bandpass)
   return()
 endif()
 
-# The page: index.html (the program's own, with its loading indicator),
-# the program's js and wasm, Qt's loader, the icon and the licences, in
-# build-web/page/ and packed into bandpass-web-<version>.zip.
+# The page (index.html, the program's own, with its loading indicator and
+# its messages; its service worker and web app manifest; Qt's loader, the
+# program's js and wasm, the icons, and the licences with a page that lists
+# them), in build-web/page/ and packed into bandpass-web-<version>.zip.
+# cmake/WebPage.cmake lays it out once the program is linked, with every file
+# but index.html, sw.js and the manifest in a folder named after the build.
 set(page_dir ${CMAKE_BINARY_DIR}/page)
+set(configured_dir ${CMAKE_BINARY_DIR}/web)
 set(WEB_APP_NAME bandpass)
-# Qt 6.4's loader draws into a canvas and fetches the program itself; from
-# Qt 6.5 on, the program draws into an element of the page and the page
-# loads the program's script.
+# The window's controls reach 14895 twips across and 10050 down: 993 x 670
+# logical pixels. A screen narrower than this gets a page that wide, which
+# its browser scales to fit.
+set(WEB_WINDOW_WIDTH 1000)
+set(WEB_WINDOW_HEIGHT 680)
+# Qt 6.4's loader draws into a canvas and fetches the program itself, and
+# its compositor needs WebGL; from Qt 6.5 on, the program draws into an
+# element of the page and the page loads the program's script. The page
+# keeps the part for its Qt alone.
 if(Qt6_VERSION VERSION_LESS 6.5)
   set(WEB_SCREEN_ELEMENT [=[<canvas id="qtcanvas" oncontextmenu="event.preventDefault()"></canvas>]=])
   set(WEB_APP_SCRIPT "")
+  set(WEB_NEEDS_WEBGL true)
+  set(loader_kept QT_6_4)
+  set(loader_dropped QT_6_5)
 else()
   set(WEB_SCREEN_ELEMENT [=[<div id="qtcanvas" oncontextmenu="event.preventDefault()"></div>]=])
-  set(WEB_APP_SCRIPT "\n    <script src=\"${WEB_APP_NAME}.js\"></script>")
+  set(WEB_APP_SCRIPT "\n    <script src=\"@WEB_BUILD@/${WEB_APP_NAME}.js\" onerror=\"scriptFailed(this)\"></script>")
+  set(WEB_NEEDS_WEBGL false)
+  set(loader_kept QT_6_5)
+  set(loader_dropped QT_6_4)
 endif()
-configure_file(${PROJECT_SOURCE_DIR}/packaging/web/index.html.in ${CMAKE_BINARY_DIR}/web/index.html @ONLY)
+file(READ ${PROJECT_SOURCE_DIR}/packaging/web/index.html.in index_html)
+string(REGEX REPLACE "[ ]*// ${loader_dropped}_BEGIN.*// ${loader_dropped}_END\n" "" index_html "${index_html}")
+string(REGEX REPLACE "[ ]*// ${loader_kept}_(BEGIN|END)\n" "" index_html "${index_html}")
+if(index_html MATCHES "QT_6_[45]_")
+  message(FATAL_ERROR "index.html.in: the loader's parts are not marked as expected")
+endif()
+file(WRITE ${configured_dir}/index.html.in.chosen "${index_html}")
+# The second pass leaves @WEB_BUILD@ and @WEB_PAGE_FILES@ to WebPage.cmake.
+set(WEB_BUILD @WEB_BUILD@)
+set(WEB_PAGE_FILES @WEB_PAGE_FILES@)
+configure_file(${configured_dir}/index.html.in.chosen ${configured_dir}/index.html.in @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/web/sw.js.in ${configured_dir}/sw.js.in @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/web/manifest.webmanifest.in ${configured_dir}/manifest.webmanifest.in @ONLY)
 
 # The licences: the program's GPL, the LGPL of Qt (linked in statically, from
 # Debian's qt6-base source of the version named in the notice) and the OFL of
 # the face the program carries.
-set(web_licences
-  ${PROJECT_SOURCE_DIR}/LICENSES/GPL-3.0-or-later.txt
-  ${PROJECT_SOURCE_DIR}/LICENSES/OFL-1.1.txt)
 set(BANDPASS_LGPL_TEXT /usr/share/common-licenses/LGPL-3 CACHE FILEPATH "The LGPL-3.0 text shipped for Qt")
 # Debian's copyright files of Qt and emscripten: every part compiled into the
 # page (Qt's own copies of FreeType, HarfBuzz, PCRE2, libpng, zlib, ...;
@@ -53,30 +78,48 @@ set(BANDPASS_LGPL_TEXT /usr/share/common-licenses/LGPL-3 CACHE FILEPATH "The LGP
 set(BANDPASS_QT_COPYRIGHT /usr/share/doc/qt6-base-dev/copyright CACHE FILEPATH "Debian's copyright file of Qt")
 set(BANDPASS_EMSCRIPTEN_COPYRIGHT /usr/share/doc/emscripten/copyright CACHE FILEPATH "Debian's copyright file of emscripten")
 set(BANDPASS_QT_SOURCE_VERSION "${Qt6_VERSION}" CACHE STRING "Debian's version of the qt6-base source Qt was built from")
-configure_file(${PROJECT_SOURCE_DIR}/packaging/web/NOTICE.txt.in ${CMAKE_BINARY_DIR}/web/NOTICE.txt @ONLY)
+# The changes scripts/web.sh made to Qt's source, as FILE|LINE|NEW LINE: the
+# notice lists them.
+set(BANDPASS_QT_SOURCE_EDITS "" CACHE STRING "The lines of Qt's source changed for this build (set by scripts/web.sh)")
+if(BANDPASS_QT_SOURCE_EDITS STREQUAL "")
+  message(FATAL_ERROR "BANDPASS_QT_SOURCE_EDITS is empty: build the page with scripts/web.sh, which says how Qt's source was changed")
+endif()
+list(LENGTH BANDPASS_QT_SOURCE_EDITS edit_count)
+if(edit_count EQUAL 1)
+  set(WEB_QT_CHANGES "The source is unchanged but for one line of one build file,")
+else()
+  set(WEB_QT_CHANGES "The source is unchanged but for one line in each of ${edit_count} build files,")
+endif()
+string(APPEND WEB_QT_CHANGES "\n  changed so that Qt's offscreen platform, which the tests use, is built too:")
+foreach(edit IN LISTS BANDPASS_QT_SOURCE_EDITS)
+  string(REPLACE "|" ";" edit "${edit}")
+  list(GET edit 0 file)
+  list(GET edit 1 old)
+  list(GET edit 2 new)
+  string(APPEND WEB_QT_CHANGES "\n    ${file}\n      - ${old}\n      + ${new}")
+endforeach()
+configure_file(${PROJECT_SOURCE_DIR}/packaging/web/NOTICE.txt.in ${configured_dir}/NOTICE.txt @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/web/licences.html.in ${configured_dir}/licences.html.in @ONLY)
 
 set(web_zip ${CMAKE_BINARY_DIR}/bandpass-web-${PROJECT_VERSION}.zip)
-set(web_zip_root bandpass-web-${PROJECT_VERSION})
+set(web_templates
+  ${PROJECT_SOURCE_DIR}/packaging/web/index.html.in ${PROJECT_SOURCE_DIR}/packaging/web/sw.js.in
+  ${PROJECT_SOURCE_DIR}/packaging/web/manifest.webmanifest.in ${PROJECT_SOURCE_DIR}/packaging/web/licences.html.in
+  ${PROJECT_SOURCE_DIR}/packaging/web/NOTICE.txt.in)
 add_custom_command(OUTPUT ${web_zip}
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${page_dir}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${page_dir}/licences
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/web/index.html
-          $<TARGET_FILE_DIR:bandpass>/bandpass.js $<TARGET_FILE_DIR:bandpass>/bandpass.wasm
-          $<TARGET_FILE_DIR:bandpass>/qtloader.js ${page_dir}
-  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/packaging/icons/hicolor/48x48/apps/bandpass.png ${page_dir}
-  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/LICENSES/GPL-3.0-or-later.txt ${page_dir}/licences/COPYING.txt
-  COMMAND ${CMAKE_COMMAND} -E copy ${BANDPASS_LGPL_TEXT} ${page_dir}/licences/LGPL-3.0.txt
-  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/LICENSES/OFL-1.1.txt ${page_dir}/licences/OFL-1.1.txt
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/web/NOTICE.txt ${page_dir}/licences/NOTICE.txt
-  COMMAND ${CMAKE_COMMAND} -E copy ${BANDPASS_QT_COPYRIGHT} ${page_dir}/licences/qt6-base-copyright.txt
-  COMMAND ${CMAKE_COMMAND} -E copy ${BANDPASS_EMSCRIPTEN_COPYRIGHT} ${page_dir}/licences/emscripten-copyright.txt
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/zip-root
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/zip-root
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${page_dir} ${CMAKE_BINARY_DIR}/zip-root/${web_zip_root}
-  COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/zip-root
-          ${CMAKE_COMMAND} -E tar cf ${web_zip} --format=zip ${web_zip_root}
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/zip-root
-  DEPENDS bandpass ${CMAKE_BINARY_DIR}/web/index.html ${CMAKE_BINARY_DIR}/web/NOTICE.txt ${web_licences}
-  COMMENT "Packing the page into ${web_zip}"
+  COMMAND ${CMAKE_COMMAND}
+          -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DCONFIGURED_DIR=${configured_dir}
+          -DPROGRAM_DIR=$<TARGET_FILE_DIR:bandpass>
+          -DLGPL_TEXT=${BANDPASS_LGPL_TEXT} -DQT_COPYRIGHT=${BANDPASS_QT_COPYRIGHT}
+          -DEMSCRIPTEN_COPYRIGHT=${BANDPASS_EMSCRIPTEN_COPYRIGHT}
+          -DPROJECT_VERSION=${PROJECT_VERSION} -DPAGE_DIR=${page_dir}
+          -DZIP=${web_zip} -DZIP_ROOT=bandpass-web-${PROJECT_VERSION}
+          -P ${PROJECT_SOURCE_DIR}/cmake/WebPage.cmake
+  DEPENDS bandpass ${PROJECT_SOURCE_DIR}/cmake/WebPage.cmake ${web_templates}
+          ${configured_dir}/index.html.in ${configured_dir}/sw.js.in
+          ${configured_dir}/manifest.webmanifest.in ${configured_dir}/licences.html.in
+          ${configured_dir}/NOTICE.txt
+          ${PROJECT_SOURCE_DIR}/LICENSES/GPL-3.0-or-later.txt ${PROJECT_SOURCE_DIR}/LICENSES/OFL-1.1.txt
+  COMMENT "Laying out the page in ${page_dir} and packing it into ${web_zip}"
   VERBATIM)
 add_custom_target(web_zip ALL DEPENDS ${web_zip})

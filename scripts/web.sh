@@ -116,6 +116,11 @@ qt_configure_options=(
   -qt-zlib -qt-pcre -qt-libpng -qt-freetype -qt-harfbuzz -qt-doubleconversion
 )
 qt_source_patches=
+# The changes made to Qt's source, one line of one build file each, as
+# FILE|THE LINE AS QT HAS IT|THE LINE AS BUILT HERE. build_qt makes them, and
+# the page's notice lists them (cmake/Web.cmake), so this list is the one
+# place that says what was changed.
+qt_source_edits=()
 qt_prefix=
 
 build_qt() {
@@ -127,8 +132,14 @@ build_qt() {
   fi
   qt_prefix=$cache/$qt_version_full
   qt_source_patches='offscreen plugin for wasm'
+  qt_source_edits=('src/plugins/platforms/CMakeLists.txt|if(QT_FEATURE_freetype AND NOT ANDROID AND NOT WASM)|if(QT_FEATURE_freetype AND NOT ANDROID)')
   if dpkg --compare-versions "$qt_version_full" ge 6.5~; then
     qt_source_patches+=', Unix event dispatcher for wasm'
+    # The one block of each library that holds the dispatcher.
+    local lib
+    for lib in corelib/Core gui/Gui; do
+      qt_source_edits+=("src/${lib%/*}/CMakeLists.txt|qt_internal_extend_target(${lib#*/} CONDITION UNIX AND NOT WASM|qt_internal_extend_target(${lib#*/} CONDITION UNIX")
+    done
   else
     # Less two that Qt uses here without checking that they are built: the
     # MIME database (the WebAssembly platform's drag and drop) and the file
@@ -155,21 +166,7 @@ build_qt() {
     rm -rf "$work"
     mkdir -p "$work"
     qt_source_unpack "$work"
-    sed -i 's/^if(QT_FEATURE_freetype AND NOT ANDROID AND NOT WASM)$/if(QT_FEATURE_freetype AND NOT ANDROID)/' \
-      "$work/src/src/plugins/platforms/CMakeLists.txt"
-    grep -q '^if(QT_FEATURE_freetype AND NOT ANDROID)$' "$work/src/src/plugins/platforms/CMakeLists.txt" ||
-      { echo "web: could not enable the offscreen plugin in Qt's source" >&2; exit 1; }
-    if [[ $qt_source_patches == *'event dispatcher'* ]]; then
-      local lib
-      local lib line
-      for lib in corelib/Core gui/Gui; do
-        # The one block of each library that holds the dispatcher.
-        line="qt_internal_extend_target(${lib#*/} CONDITION UNIX"
-        grep -qx "$line AND NOT WASM" "$work/src/src/${lib%/*}/CMakeLists.txt" ||
-          { echo "web: could not enable the Unix event dispatcher in Qt's source" >&2; exit 1; }
-        sed -i "s/^$line AND NOT WASM\$/$line/" "$work/src/src/${lib%/*}/CMakeLists.txt"
-      done
-    fi
+    qt_edit_source "$work/src"
     mkdir -p "$work/build"
     (
       cd "$work/build"
@@ -182,6 +179,19 @@ build_qt() {
   cmake --install "$work/build" >/dev/null
   rm -rf "$work"
   printf '%s\n' "$stamp" >"$qt_prefix/.complete"
+}
+
+# Makes qt_source_edits in the Qt source folder $1: each line, matched whole,
+# is replaced; a line not found stops the build.
+qt_edit_source() {
+  local edit file old new
+  for edit in "${qt_source_edits[@]}"; do
+    IFS='|' read -r file old new <<<"$edit"
+    grep -qxF -- "$old" "$1/$file" ||
+      { echo "web: no line '$old' in Qt's $file: cannot change it" >&2; exit 1; }
+    awk -v old="$old" -v new="$new" '$0 == old { $0 = new } { print }' "$1/$file" >"$1/$file.edited"
+    mv "$1/$file.edited" "$1/$file"
+  done
 }
 
 # GoogleTest for WebAssembly, from Debian's own source of it (googletest),
@@ -258,6 +268,7 @@ build_web() {
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$EMSDK/upstream/emscripten/cmake/Modules/Platform/Emscripten.cmake" \
     -DCMAKE_PREFIX_PATH="$qt_prefix" \
     -DBANDPASS_QT_SOURCE_VERSION="$qt_version_full" \
+    -DBANDPASS_QT_SOURCE_EDITS="$(IFS=';'; echo "${qt_source_edits[*]}")" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$multiarch/cmake"
   cmake --build build-web --parallel "$jobs"
   echo "web: built"
@@ -280,6 +291,9 @@ serve_page() {
     exit 1
   fi
   local port=${BANDPASS_WEB_PORT:-8080}
+  # Python's server sends bandpass.wasm as application/wasm. Browsers run a
+  # service worker, which keeps the page for offline use, only over HTTPS or
+  # from localhost, as here.
   echo "web: serving build-web/page at http://127.0.0.1:$port/ (Ctrl-C ends)"
   exec /usr/bin/python3 -m http.server --bind 127.0.0.1 --directory build-web/page "$port"
 }
