@@ -18,7 +18,12 @@
 // chromium-touch (taps instead of clicks), firefox (Firefox ESR through
 // WebDriver BiDi; headless unless BANDPASS_FIREFOX_HEADLESS is 0, for a
 // Firefox in a virtual X server, which has WebGL where a headless one has
-// none). The plot is checked by the Linux build's e2e_checker, the
+// none); and the runs of the page's life around the window:
+// chromium-phone (a phone's screen, taps and its soft keyboard),
+// chromium-offline (the manifest, the service worker, the page offline, the
+// licences), chromium-upgrade (a new build served over an old one), and
+// chromium-failures and firefox-failures (each way the page can fail to
+// start, and what it says then). The plot is checked by the Linux build's e2e_checker, the
 // labels by the browser build's own, run under node, so that the expected
 // captions are drawn by the same Qt and face the page uses.
 //
@@ -51,7 +56,28 @@ const runs = {
   'chromium-ratio-2': { browser: 'chromium', ratio: 2, language: 'en-US', touch: false },
   'chromium-touch': { browser: 'chromium', ratio: 1, language: 'en-US', touch: true },
   firefox: { browser: 'firefox', ratio: 1, language: 'en-US', touch: false, longClick: true },
+  'chromium-phone': { browser: 'chromium', ratio: 3, language: 'en-US', touch: true, drive: drivePhone },
+  'chromium-offline': { browser: 'chromium', ratio: 1, language: 'en-US', touch: false, drive: driveOffline },
+  'chromium-upgrade': { browser: 'chromium', ratio: 1, language: 'en-US', touch: false, drive: driveUpgrade },
+  'chromium-failures': { browser: 'chromium', ratio: 1, language: 'en-US', touch: false, drive: driveFailures },
+  'firefox-failures': { browser: 'firefox', ratio: 1, language: 'en-US', touch: false, drive: driveFailures },
 };
+
+// The phone: an iPhone's screen in CSS pixels and its ratio, with Chrome's
+// Android user agent, which is what Chromium is on a phone (and what Qt 6.4
+// gives its soft keyboard's input element for).
+const phone = {
+  width: 390,
+  height: 844,
+  ratio: 3,
+  userAgent:
+    'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+    'Chrome/120.0.0.0 Mobile Safari/537.36',
+  platform: 'Linux armv8l',
+};
+// The window's extent in logical pixels: Command3's right edge, Image1's
+// bottom edge.
+const windowExtent = { width: 993, height: 670 };
 const executables = { chromium: '/usr/bin/chromium', firefox: '/usr/bin/firefox-esr' };
 
 // The worked example, as the fields and the list take it.
@@ -85,15 +111,24 @@ const mimeTypes = {
   '.png': 'image/png',
   '.svg': 'image/svg+xml',
   '.txt': 'text/plain; charset=utf-8',
+  '.webmanifest': 'application/manifest+json',
 };
 
-// A plain static server, as any web host is: no special headers.
+// A plain static server, as any web host is: no special headers. Its root
+// can change (a new build deployed), a file name can be made missing, and
+// it keeps the paths it was asked for.
 function serve(root) {
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
-    const name = decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname);
-    const file = path.join(root, path.normalize(name));
-    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    server.asked.push(url.pathname);
+    const name = decodeURIComponent(url.pathname.endsWith('/') ? `${url.pathname}index.html` : url.pathname);
+    const file = path.join(server.root, path.normalize(name));
+    if (
+      !file.startsWith(server.root + path.sep) ||
+      server.missing.has(path.basename(file)) ||
+      !fs.existsSync(file) ||
+      !fs.statSync(file).isFile()
+    ) {
       response.writeHead(404);
       response.end();
       return;
@@ -101,7 +136,16 @@ function serve(root) {
     response.writeHead(200, { 'Content-Type': mimeTypes[path.extname(file)] || 'application/octet-stream' });
     fs.createReadStream(file).pipe(response);
   });
+  server.root = root;
+  server.missing = new Set();
+  server.asked = [];
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// Ends the server and every connection it holds: the network is gone.
+function unplug(server) {
+  server.closeAllConnections();
+  return new Promise((resolve) => server.close(() => resolve()));
 }
 
 class Failure extends Error {}
@@ -129,10 +173,10 @@ async function main() {
   let browser;
   try {
     browser = await launch(run, executable, profile);
-    return await drive(browser, run, address, options);
+    return await (run.drive || drive)(browser, run, address, options, server);
   } finally {
     if (browser) await browser.close().catch(() => {});
-    server.close();
+    if (server.listening) await unplug(server);
     fs.rmSync(profile, { recursive: true, force: true });
   }
 }
@@ -172,39 +216,57 @@ function launch(run, executable, profile) {
   });
 }
 
-async function drive(browser, run, address, options) {
+// A new tab whose console is watched: page.consoleErrors and
+// page.consoleLog.
+async function openPage(browser, run, viewport = { width: 1280, height: 1024 }) {
   const page = await browser.newPage();
-  const consoleErrors = [];
-  const consoleLog = [];
+  page.consoleErrors = [];
+  page.consoleLog = [];
   page.on('console', (message) => {
-    consoleLog.push(`${message.type()}: ${message.text()}`);
-    if (message.type() === 'error') consoleErrors.push(message.text());
+    page.consoleLog.push(`${message.type()}: ${message.text()}`);
+    if (message.type() === 'error') page.consoleErrors.push(message.text());
   });
-  page.on('pageerror', (error) => consoleErrors.push(String(error)));
-  await page.setViewport({ width: 1280, height: 1024, deviceScaleFactor: run.ratio, hasTouch: run.touch });
+  page.on('pageerror', (error) => page.consoleErrors.push(String(error)));
+  await page.setViewport({ deviceScaleFactor: run.ratio, hasTouch: run.touch, ...viewport });
   if (run.browser === 'chromium') {
     await page.evaluateOnNewDocument((language) => {
       Object.defineProperty(navigator, 'language', { get: () => language });
       Object.defineProperty(navigator, 'languages', { get: () => [language] });
     }, run.language);
   }
+  return page;
+}
 
+// Loads (or with address null, reloads) the page until its window shows
+// and is painted; the time from navigation to that first frame, printed
+// for the record (speed is judged by the benchmarks and docs/web.md).
+async function start(page, address, what = 'first frame') {
   const started = Date.now();
-  await page.goto(address, { waitUntil: 'load' });
+  if (address) await page.goto(address, { waitUntil: 'load' });
+  else await page.reload({ waitUntil: 'load' });
   try {
     await page.waitForFunction(() => document.getElementById('qtcanvas').style.display === 'block', {
       timeout: 30000,
     });
   } catch (error) {
     const status = await page.evaluate(() => document.getElementById('status').textContent).catch(() => '?');
-    throw new Failure(`the page did not start (${error.message}); it says "${status}"; its console:\n  ${consoleLog.join('\n  ')}`);
+    throw new Failure(
+      `the page did not start (${error.message}); it says "${status}"; its console:\n  ${page.consoleLog.join('\n  ')}`,
+    );
   }
-  // The first frame: the canvas shown and the window painted on it. Its
-  // time is printed, for the record; speed is judged by the benchmarks, not
-  // here.
   await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
-  const firstFrameMs = Date.now() - started;
-  console.log(`first frame after ${firstFrameMs} ms`);
+  const ms = Date.now() - started;
+  console.log(`${what} after ${ms} ms`);
+  return ms;
+}
+
+function checkConsole(page) {
+  check(page.consoleErrors.length === 0, `the console shows errors:\n  ${page.consoleErrors.join('\n  ')}`);
+}
+
+async function drive(browser, run, address, options) {
+  const page = await openPage(browser, run);
+  await start(page, address);
 
   const separator = run.language.startsWith('it') ? ',' : '.';
   const checker = new Checker(options, run.ratio, page, separator);
@@ -227,7 +289,7 @@ async function drive(browser, run, address, options) {
 
   if (run.longClick) await longClick(page, run, checker);
 
-  check(consoleErrors.length === 0, `the console shows errors:\n  ${consoleErrors.join('\n  ')}`);
+  checkConsole(page);
   console.log(`PASS: ${options.run}`);
   return 0;
 }
@@ -305,11 +367,14 @@ async function press(page, run, [x, y]) {
 
 // Screenshots of the page, checked by the two checkers until they pass.
 class Checker {
-  constructor(options, ratio, page, separator) {
+  // shot: the screenshot's options beyond its path (a phone's clips the
+  // window out of its page, at one CSS pixel a logical pixel).
+  constructor(options, ratio, page, separator, shot = {}) {
     this.options = options;
     this.ratio = ratio;
     this.page = page;
     this.separator = separator;
+    this.shot = shot;
   }
 
   run(command, args) {
@@ -333,7 +398,7 @@ class Checker {
   // A screenshot, kept in the artifacts folder; its PNG bytes.
   async shoot(name) {
     const shot = path.join(this.options.artifacts, `${name}.png`);
-    await this.page.screenshot({ path: shot });
+    await this.page.screenshot({ ...this.shot, path: shot });
     return fs.readFileSync(shot);
   }
 
@@ -343,7 +408,7 @@ class Checker {
     const deadline = Date.now() + patience;
     let report = '';
     for (;;) {
-      await this.page.screenshot({ path: shot });
+      await this.page.screenshot({ ...this.shot, path: shot });
       const plot = this.run('plot', [...common, '--plot', history]);
       const labels = this.run('labels', [...common, '--separator', this.separator, ...labelArguments]);
       if (plot.status === 0 && labels.status === 0) {
@@ -356,6 +421,356 @@ class Checker {
     }
     throw new Failure(`the page did not show "${name}" (screenshot ${shot}):\n${report}`);
   }
+}
+
+// The phone: the page scaled to fit the whole window across the screen,
+// zoom left free; a tap on a field brings up the soft keyboard (its input
+// element takes the focus) and what it types reaches the field; "Ampiezza"
+// plots the design, and after a two-finger zoom "Fase " still works.
+async function drivePhone(browser, run, address, options) {
+  const page = await openPage(browser, run, { width: phone.width, height: phone.height, isMobile: true });
+  const session = await page.createCDPSession();
+  await session.send('Emulation.setUserAgentOverride', { userAgent: phone.userAgent, platform: phone.platform });
+  await start(page, address, 'first frame on the phone');
+  const view = async () =>
+    page.evaluate(() => {
+      const window = document.getElementById('qtcanvas').getBoundingClientRect();
+      const v = visualViewport;
+      return {
+        window: { width: window.width, height: window.height },
+        x: v.pageLeft,
+        y: v.pageTop,
+        width: v.width,
+        height: v.height,
+        scale: v.scale,
+        viewport: document.getElementById('viewport').content,
+      };
+    });
+  const fitted = await view();
+  console.log(`phone: ${JSON.stringify(fitted)}`);
+  check(!/user-scalable\s*=\s*(0|no)|maximum-scale/.test(fitted.viewport), `zooming is barred: ${fitted.viewport}`);
+  check(
+    fitted.window.width >= windowExtent.width && fitted.window.height >= windowExtent.height,
+    `the window is smaller than its controls: ${JSON.stringify(fitted.window)}`,
+  );
+  check(
+    fitted.x <= 0 && fitted.y <= 0 && fitted.x + fitted.width >= windowExtent.width &&
+      fitted.y + fitted.height >= windowExtent.height,
+    `the window is not all in view: ${JSON.stringify(fitted)}`,
+  );
+  check(
+    Math.abs(fitted.width * fitted.scale - phone.width) < 1 && fitted.width <= 1100,
+    `the page is not scaled to the phone's width: ${JSON.stringify(fitted)}`,
+  );
+  await page.screenshot({ path: path.join(options.artifacts, 'phone.png') });
+
+  // A tap at a point of the page, through the zoom the screen shows it at.
+  const phoneRun = { ...run, touch: true };
+  let zoom = fitted;
+  const onScreen = ([x, y]) => [(x - zoom.x) * zoom.scale, (y - zoom.y) * zoom.scale];
+  // The window at one CSS pixel a logical pixel, whatever the zoom.
+  const checker = new Checker(options, phone.ratio, page, '.', {
+    clip: { x: 0, y: 0, width: 1000, height: 680, scale: 1 },
+    captureBeyondViewport: true,
+  });
+  for (const [text, place] of fields) {
+    await page.touchscreen.tap(...onScreen(checker.centre(place)));
+    await page.waitForFunction(() => document.activeElement && document.activeElement.tagName === 'INPUT', {
+      timeout: 5000,
+    }).catch(() => {
+      throw new Failure(`a tap on the field at ${place} brought up no soft keyboard`);
+    });
+    // A soft keyboard enters text into its input element, with no key
+    // events of its own.
+    for (const character of text) await page.keyboard.sendCharacter(character);
+  }
+  await press(page, phoneRun, onScreen(checker.centre(ampiezza)));
+  await checker.expect('phone-amplitude', `grid,amplitude:${workedExample}`, [
+    '--design-labels',
+    workedExample,
+    '--label',
+    '8880',
+    '6720',
+    '0',
+    '5000',
+  ]);
+
+  const [faseX, faseY] = onScreen(checker.centre(fase));
+  await session.send('Input.synthesizePinchGesture', {
+    x: Math.round(faseX),
+    y: Math.round(faseY),
+    scaleFactor: 2.5,
+    gestureSourceType: 'touch',
+  });
+  zoom = await view();
+  console.log(`phone, zoomed: ${JSON.stringify(zoom)}`);
+  check(zoom.scale > fitted.scale * 1.5, `two fingers did not zoom: ${JSON.stringify(zoom)}`);
+  await page.screenshot({ path: path.join(options.artifacts, 'phone-zoomed.png') });
+  await press(page, phoneRun, onScreen(checker.centre(fase)));
+  await checker.expect('phone-phase', `grid,amplitude:${workedExample},phase:${workedExample}`, [
+    '--design-labels',
+    workedExample,
+    '--label',
+    '8880',
+    '6720',
+    '0',
+    '5000',
+  ]);
+  checkConsole(page);
+  console.log(`PASS: ${options.run}`);
+  return 0;
+}
+
+// --- The page's life around the window ---------------------------------------
+
+// The build a page was made for, as its index.html names it.
+function buildOf(pageRoot) {
+  const match = /<meta name="bandpass-build" content="([^"]+)">/.exec(
+    fs.readFileSync(path.join(pageRoot, 'index.html'), 'utf8'),
+  );
+  check(match, `${pageRoot}/index.html names no build`);
+  return match[1];
+}
+
+// The worked example typed in and "Ampiezza" clicked: the plot and the
+// labels must show its design.
+async function plotWorkedExample(page, run, checker, name) {
+  for (const [text, place] of fields) await type(page, run, checker.centre(place), text);
+  await press(page, run, checker.centre(ampiezza));
+  await checker.expect(name, `grid,amplitude:${workedExample}`, [
+    '--design-labels',
+    workedExample,
+    '--label',
+    '8880',
+    '6720',
+    '0',
+    '5000',
+  ]);
+}
+
+// The service worker of the page's build in charge, its cache complete and
+// the only one the page keeps.
+async function waitForOffline(page, build) {
+  await page.waitForFunction(
+    async (cacheName) => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      if (!registration || !registration.active || !navigator.serviceWorker.controller) return false;
+      if (!navigator.serviceWorker.controller.scriptURL.endsWith(`sw.js?v=${cacheName.slice(9)}`)) return false;
+      const names = await caches.keys();
+      if (names.length !== 1 || names[0] !== cacheName) return false;
+      const kept = await (await caches.open(cacheName)).keys();
+      return kept.some((request) => request.url.endsWith('/bandpass.wasm'));
+    },
+    { timeout: 60000, polling: 250 },
+    `bandpass-${build}`,
+  );
+}
+
+// Chromium's verdict on installing the page as an app, and the manifest as
+// it read it.
+async function checkInstallable(page) {
+  const session = await page.createCDPSession();
+  const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
+  check(
+    installabilityErrors.length === 0,
+    `Chromium would not install the page: ${JSON.stringify(installabilityErrors)}`,
+  );
+  const manifest = await session.send('Page.getAppManifest');
+  check(manifest.errors.length === 0, `the manifest has errors: ${JSON.stringify(manifest.errors)}`);
+  const data = JSON.parse(manifest.data);
+  check(data.display === 'standalone', `the manifest's display is ${data.display}`);
+  for (const size of ['192x192', '512x512']) {
+    check(
+      data.icons.some((icon) => icon.sizes === size),
+      `the manifest has no icon of ${size}`,
+    );
+  }
+  await session.detach();
+  console.log('ok: installable, the manifest read without errors');
+}
+
+// The licences link: outside the window, and every file its page lists is
+// served.
+async function checkLicences(browser, page, server) {
+  const placed = await page.evaluate(() => {
+    const link = document.querySelector('#about a').getBoundingClientRect();
+    const window = document.getElementById('qtcanvas').getBoundingClientRect();
+    return { link: { top: link.top, bottom: link.bottom }, window: { bottom: window.bottom }, height: innerHeight };
+  });
+  check(
+    placed.link.top >= placed.window.bottom && placed.link.bottom <= placed.height,
+    `the licences link is not in view below the window: ${JSON.stringify(placed)}`,
+  );
+  const opened = new Promise((resolve) => browser.once('targetcreated', resolve));
+  await page.click('#about a');
+  const licences = await (await opened).page();
+  await licences.waitForSelector('h1');
+  const links = await licences.evaluate(() => [...document.querySelectorAll('a')].map((a) => a.href));
+  const own = links.filter((link) => link.startsWith(new URL(licences.url()).origin));
+  const elsewhere = links.filter((link) => !own.includes(link));
+  check(own.length >= 6, `the licences page lists ${own.length} files`);
+  for (const wanted of [/github\.com\/bandpass\/bandpass/, /snapshot\.debian\.org\/package\/qt6-base\//]) {
+    check(elsewhere.some((link) => wanted.test(link)), `the licences page has no link to ${wanted}`);
+  }
+  for (const link of own) {
+    const status = await new Promise((resolve, reject) =>
+      http.get(link, (response) => {
+        response.resume();
+        resolve(response.statusCode);
+      }).on('error', reject),
+    );
+    check(status === 200, `the licences page lists ${link}, which is not there (${status})`);
+  }
+  const notice = fs.readFileSync(
+    path.join(server.root, buildOf(server.root), 'licences', 'NOTICE.txt'),
+    'utf8',
+  );
+  check(/changed so that/.test(notice) && /CMakeLists\.txt/.test(notice), 'the notice names no changed file of Qt');
+  await licences.close();
+  console.log(`ok: the licences page lists ${own.length} files, all there`);
+}
+
+// Installable, then offline after one visit: with the network gone, the
+// window comes back from the service worker's cache and plots. The first
+// frame from the cache is timed with the server still there.
+async function driveOffline(browser, run, address, options, server) {
+  const page = await openPage(browser, run);
+  await start(page, address, 'first frame, cold');
+  await waitForOffline(page, buildOf(server.root));
+  await checkInstallable(page);
+  await checkLicences(browser, page, server);
+  await start(page, null, 'first frame from the cache');
+  await page.setOfflineMode(true);
+  await unplug(server);
+  await start(page, null, 'first frame offline');
+  const checker = new Checker(options, run.ratio, page, '.');
+  await plotWorkedExample(page, run, checker, 'offline-amplitude');
+  checkConsole(page);
+  console.log(`PASS: ${options.run}`);
+  return 0;
+}
+
+// A copy of the page as the next build would be: its own build name, and a
+// program that differs (a custom section appended to the wasm).
+function nextBuild(pageRoot, into) {
+  const build = buildOf(pageRoot);
+  const next = `${build}-next`;
+  fs.cpSync(pageRoot, into, { recursive: true });
+  fs.renameSync(path.join(into, build), path.join(into, next));
+  for (const file of ['index.html', 'sw.js', 'manifest.webmanifest', path.join(next, 'licences.html')]) {
+    const where = path.join(into, file);
+    fs.writeFileSync(where, fs.readFileSync(where, 'utf8').split(build).join(next));
+  }
+  const name = Buffer.from('bandpass-next');
+  fs.appendFileSync(path.join(into, next, 'bandpass.wasm'), Buffer.from([0, name.length + 1, name.length, ...name]));
+  return next;
+}
+
+// Build A served and kept offline; build B deployed in its place; a reload
+// runs B: its page, its program, its service worker, and A's cache gone.
+async function driveUpgrade(browser, run, address, options, server) {
+  const a = buildOf(server.root);
+  const page = await openPage(browser, run);
+  await start(page, address, 'build A: first frame');
+  await waitForOffline(page, a);
+  const deployed = fs.mkdtempSync(path.join(os.tmpdir(), 'bandpass-next-'));
+  try {
+    const b = nextBuild(server.root, path.join(deployed, 'page'));
+    server.root = path.join(deployed, 'page');
+    server.asked = [];
+    await start(page, null, 'build B: first frame');
+    const shown = await page.evaluate(() => document.querySelector('meta[name="bandpass-build"]').content);
+    check(shown === b, `after the upgrade the page is build ${shown}, not ${b}`);
+    const fetched = await page.evaluate(() => performance.getEntriesByType('resource').map((entry) => entry.name));
+    for (const file of ['qtloader.js', 'bandpass.wasm']) {
+      check(
+        fetched.some((url) => url.endsWith(`/${b}/${file}`)),
+        `build B's page did not fetch its own ${file}: ${fetched.join(', ')}`,
+      );
+    }
+    check(
+      !server.asked.some((asked) => asked.includes(`/${a}/`)),
+      `build A's files were asked for after the upgrade: ${server.asked.join(', ')}`,
+    );
+    await waitForOffline(page, b);
+    const checker = new Checker(options, run.ratio, page, '.');
+    await plotWorkedExample(page, run, checker, 'upgraded-amplitude');
+    checkConsole(page);
+  } finally {
+    fs.rmSync(deployed, { recursive: true, force: true });
+  }
+  console.log(`PASS: ${options.run}`);
+  return 0;
+}
+
+// Each way the page can fail to start: what it must say. The spinner must
+// stop, and where a reload can help, the message offers one.
+const failures = [
+  {
+    name: 'bandpass.wasm missing',
+    missing: 'bandpass.wasm',
+    says: /could not download its program \(.*bandpass\.wasm.*\).*Reload the page/s,
+  },
+  {
+    name: 'Qt\'s loader missing',
+    missing: 'qtloader.js',
+    says: /could not download its program \(qtloader\.js did not arrive\).*Reload the page/s,
+  },
+  {
+    name: 'no WebAssembly',
+    before: () => {
+      delete window.WebAssembly;
+    },
+    says: /This browser cannot run bandpass: it offers no WebAssembly/,
+  },
+  {
+    name: 'no WebGL',
+    before: () => {
+      const getContext = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return /webgl/.test(kind) ? null : getContext.call(this, kind, ...rest);
+      };
+    },
+    says: /This browser cannot run bandpass: it offers no WebGL/,
+    qt: '6.4',
+  },
+  {
+    name: 'opened as a file',
+    file: true,
+    says: /through a web server.*bash scripts\/web\.sh serve.*any static web host/s,
+  },
+];
+
+async function driveFailures(browser, run, address, options, server) {
+  const qt64 = /QtLoader\(/.test(fs.readFileSync(path.join(server.root, 'index.html'), 'utf8'));
+  for (const failure of failures) {
+    if (failure.qt === '6.4' && !qt64) continue;
+    const page = await openPage(browser, run);
+    if (failure.before) await page.evaluateOnNewDocument(failure.before);
+    server.missing = new Set(failure.missing ? [failure.missing] : []);
+    const where = failure.file ? `file://${path.join(server.root, 'index.html')}` : address;
+    await page.goto(where, { waitUntil: 'load' });
+    try {
+      await page.waitForFunction(() => document.getElementById('loading').classList.contains('failed'), {
+        timeout: 30000,
+      });
+    } catch (error) {
+      const status = await page.evaluate(() => document.getElementById('status').textContent).catch(() => '?');
+      throw new Failure(`${failure.name}: the page did not fail (${error.message}); it says "${status}"`);
+    }
+    const shown = await page.evaluate(() => ({
+      text: document.getElementById('status').textContent,
+      spinner: getComputedStyle(document.querySelector('#loading .spinner')).display,
+      window: document.getElementById('qtcanvas').style.display,
+    }));
+    check(failure.says.test(shown.text), `${failure.name}: the page says "${shown.text}"`);
+    check(shown.spinner === 'none', `${failure.name}: the spinner still turns`);
+    check(shown.window !== 'block', `${failure.name}: the window shows`);
+    console.log(`ok: ${failure.name}: "${shown.text}"`);
+    await page.close();
+  }
+  console.log(`PASS: ${options.run}`);
+  return 0;
 }
 
 main().then(
