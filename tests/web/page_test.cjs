@@ -709,12 +709,12 @@ const failures = [
   {
     name: 'bandpass.wasm missing',
     missing: 'bandpass.wasm',
-    says: /could not download its program \(.*bandpass\.wasm.*\).*Reload the page/s,
+    says: /could not download its program \(.*bandpass\.wasm.*\).*reload the page/s,
   },
   {
     name: 'Qt\'s loader missing',
     missing: 'qtloader.js',
-    says: /could not download its program \(qtloader\.js did not arrive\).*Reload the page/s,
+    says: /could not download its program \(qtloader\.js did not arrive\).*reload the page/s,
   },
   {
     name: 'no WebAssembly',
@@ -737,7 +737,7 @@ const failures = [
   {
     name: 'opened as a file',
     file: true,
-    says: /through a web server.*bash scripts\/web\.sh serve.*any static web host/s,
+    says: /through a web server.*bash scripts\/web\.sh serve.*static web host works/s,
   },
 ];
 
