@@ -36,6 +36,7 @@ const fs = require('node:fs');
 const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
+const zlib = require('node:zlib');
 const puppeteer = require('puppeteer-core');
 
 function parseArguments(argv) {
@@ -634,6 +635,7 @@ async function checkLicences(browser, page, server) {
 // window comes back from the service worker's cache and plots. The first
 // frame from the cache is timed with the server still there.
 async function driveOffline(browser, run, address, options, server) {
+  printTransferSize(server.root);
   const page = await openPage(browser, run);
   await start(page, address, 'first frame, cold');
   await waitForOffline(page, buildOf(server.root));
@@ -648,6 +650,36 @@ async function driveOffline(browser, run, address, options, server) {
   checkConsole(page);
   console.log(`PASS: ${options.run}`);
   return 0;
+}
+
+// What the page weighs on the wire from a host that compresses with gzip:
+// what the window needs to show, and all that the service worker keeps.
+function printTransferSize(pageRoot) {
+  const build = buildOf(pageRoot);
+  const first = ['index.html', 'manifest.webmanifest', 'qtloader.js', 'bandpass.js', 'bandpass.wasm', 'bandpass-48.png'];
+  let all = { plain: 0, gzip: 0 };
+  let start = { plain: 0, gzip: 0 };
+  const walk = (folder) => {
+    for (const entry of fs.readdirSync(folder, { withFileTypes: true })) {
+      const file = path.join(folder, entry.name);
+      if (entry.isDirectory()) {
+        walk(file);
+        continue;
+      }
+      const bytes = fs.readFileSync(file);
+      const gzip = zlib.gzipSync(bytes, { level: 9 }).length;
+      all = { plain: all.plain + bytes.length, gzip: all.gzip + gzip };
+      if (first.includes(entry.name) && (folder === pageRoot || folder === path.join(pageRoot, build))) {
+        start = { plain: start.plain + bytes.length, gzip: start.gzip + gzip };
+      }
+    }
+  };
+  walk(pageRoot);
+  const kB = (n) => `${Math.round(n / 1000)} kB`;
+  console.log(
+    `transfer size: ${kB(start.gzip)} gzipped (${kB(start.plain)} plain) until the window shows; ` +
+      `${kB(all.gzip)} gzipped (${kB(all.plain)}) with the licences, as the service worker keeps it`,
+  );
 }
 
 // A copy of the page as the next build would be: its own build name, and a
