@@ -134,13 +134,25 @@ void PlotCanvas::DrawingEnded() {
     Cover();
   }
   emit sweepEnded();
-  // A repaint the system asked for during the sweep came before any input
-  // held meanwhile, so its grid is drawn now, before that input is handed on.
-  if (systemRepaint_) {
-    window_.repaint();
-  } else {
-    ShowSurface();
-  }
+  ShowSurface();
+}
+
+// The window system asks for the window to be drawn again. While input
+// waits, the grid of that repaint waits its turn behind the input that came
+// before it, in the same queue; else the next paint draws it.
+void PlotCanvas::AskedToRepaint() {
+  systemRepaint_ = true;
+  if (!InputWaits() || repaintWaits_) return;
+  repaintWaits_ = true;
+  scheduler_.Hold().Defer(
+      [this] {
+        repaintWaits_ = false;
+        if (!systemRepaint_) return;
+        systemRepaint_ = false;
+        emit systemRepaint();
+        ShowSurface();
+      },
+      false);
 }
 
 bool PlotCanvas::eventFilter(QObject* watched, QEvent* event) {
@@ -150,7 +162,7 @@ bool PlotCanvas::eventFilter(QObject* watched, QEvent* event) {
     // the grid drawn anew there would cover points of the curves. Being
     // shown is seen by the widget's own show event all the same.
 #ifndef Q_OS_WASM
-    if (event->type() == QEvent::Expose) systemRepaint_ = true;
+    if (event->type() == QEvent::Expose) AskedToRepaint();
 #endif
     return false;
   }
@@ -163,14 +175,14 @@ bool PlotCanvas::eventFilter(QObject* watched, QEvent* event) {
       } else {
         Cover();
       }
-      systemRepaint_ = true;
+      AskedToRepaint();
       break;
     case QEvent::Show:
       if (QWindow* handle = window_.windowHandle()) handle->installEventFilter(this);
-      systemRepaint_ = true;
+      AskedToRepaint();
       break;
     case QEvent::WindowStateChange:
-      systemRepaint_ = true;
+      AskedToRepaint();
       window_.update();
       break;
     case QEvent::ScreenChangeInternal:  // moved to another screen
@@ -200,12 +212,9 @@ void PlotCanvas::FollowRatio() {
   Cover();
   sweep_.reset();
   done_ = 0;
-  systemRepaint_ = true;
-  if (done_ < drawn_.size()) {
-    scheduler_.Start();
-  } else {
-    window_.update();
-  }
+  if (done_ < drawn_.size()) scheduler_.Start();
+  AskedToRepaint();
+  window_.update();
 }
 
 void PlotCanvas::Paint() {
@@ -214,9 +223,9 @@ void PlotCanvas::Paint() {
     // Never drawn while painting: the first slice of the drawing again
     // may paint.
     QMetaObject::invokeMethod(this, &PlotCanvas::FollowRatio, Qt::QueuedConnection);
-  } else if (!Drawing() && systemRepaint_) {
-    // What the system asked for waits while a sweep draws: its paints only
-    // show the surface, and the paint after the sweep catches up.
+  } else if (!InputWaits() && systemRepaint_) {
+    // What the system asked for waits while a sweep draws, and while input
+    // that came before it waits: its paints only show the surface.
     systemRepaint_ = false;
     emit systemRepaint();
   }

@@ -34,9 +34,10 @@ namespace bandpass {
 // the window itself overrides none.
 //
 // Sweeps are drawn in slices by a SweepScheduler, which holds the user's
-// input meanwhile; the repaints the system asks for wait until the sweep has
-// ended too, so that what a click draws is what it would draw if nothing
-// else could happen until it ended.
+// input meanwhile; the grid of a repaint the system asks for meanwhile waits
+// in the same queue, behind the input that came before it, so that what the
+// window shows is what it would show had nothing happened until the sweep
+// ended and then everything come in order.
 //
 // Everything drawn since the surface was last cleared is kept as a list of
 // what drew it (the grid, each sweep), in order. A move to a screen of
@@ -110,6 +111,7 @@ class PlotCanvas final : public QObject {
   bool DrawSome(std::uint64_t steps);
   void ShowChanged();
   void DrawingEnded();
+  void AskedToRepaint();
 
   QWidget& window_;
   WindowSurface surface_;
@@ -122,6 +124,8 @@ class PlotCanvas final : public QObject {
   // display, resize, restore, expose); the next paint after any sweep then
   // emits systemRepaint().
   bool systemRepaint_ = true;
+  // Set while that repaint's grid waits among the held input.
+  bool repaintWaits_ = false;
   // Set by a resize during a sweep: the surface covers the window anew once
   // the sweep has ended.
   bool coverPending_ = false;

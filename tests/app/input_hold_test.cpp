@@ -279,6 +279,25 @@ TEST_F(HeldInputTest, ResetStopsTheSweep) {
   }
 }
 
+// A repaint the system asks for during a sweep draws its grid in its turn:
+// after a held click that came before it, over that click's curve.
+TEST_F(HeldInputTest, ARepaintWaitsBehindTheInputBeforeIt) {
+  StartLongClick("100000");
+  ClickOn("Command2");  // "Fase ", held
+  QWindowStateChangeEvent stateChange(Qt::WindowNoState);
+  QCoreApplication::sendEvent(form_.get(), &stateChange);  // the system asks for a repaint
+  WaitForSweep();
+  QCoreApplication::processEvents();
+  const FilterDesign design = *DesignFilter({1000, 2000, 50, 100000, 1}, "Butterworth");
+  EXPECT_TRUE(form_->SurfaceImage() == SurfaceAfter(*form_, [&](WindowSurface& s) {
+                DrawGrid(s);
+                AmplitudeSweep(design, s);
+                PhaseSweep(design, s);
+                DrawGrid(s);
+              }))
+      << "the repaint's grid is not over the phase curve";
+}
+
 // Key events the window system sends are held, and handed on in order, each
 // to the widget that has the focus when it is; the program's own events go
 // through.
