@@ -16,7 +16,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <bit>
+#include <cstring>
 
 #include "app/screen_twips.h"
 #include "response/plot_surface.h"
@@ -24,7 +24,8 @@
 namespace bandpass {
 namespace {
 
-bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+// The same bits (std::bit_cast is missing from the browser build's library).
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 bool SameDesign(const FilterDesign& a, const FilterDesign& b) {
   const FilterInputs& x = a.inputs;
