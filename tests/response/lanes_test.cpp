@@ -21,6 +21,7 @@
 #include "response/ladder.h"
 #include "response/plot_surface.h"
 #include "response/sweep.h"
+#include "response/sweep_workers.h"
 #include "tests/response/sweep_cases.h"
 #include "tests/support/recording_surface.h"
 
@@ -262,7 +263,8 @@ TEST_F(LanesTest, StoppedOrFinishedSweepLeavesNoWorkerRunning) {
     CountingSurface surface;
     EXPECT_FALSE(sweep.Continue(surface, 100000));
     EXPECT_EQ(surface.points, 100000u);
-    EXPECT_GT(LiveSweepWorkers(), 0);
+    // The browser build has no threads: its sweeps never start workers.
+    EXPECT_EQ(LiveSweepWorkers() > 0, BANDPASS_SWEEP_THREADS == 1);
   }
   EXPECT_EQ(LiveSweepWorkers(), 0);
   {
