@@ -94,6 +94,7 @@ InputHold::~InputHold() {
 
 void InputHold::Push(Held held) {
   if (held.reset) ++heldResets_;
+  ++heldSoFar_;
   held_.push_back(std::move(held));
 }
 

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -75,6 +76,9 @@ class InputHold final : public QObject {
   bool HandingOn() const { return handingOn_; }
 
   std::size_t HeldCount() const { return held_.size(); }
+  // How many items have been held in all, ever: unchanged as long as
+  // nothing new is held.
+  std::uint64_t HeldSoFar() const { return heldSoFar_; }
   // Whether a "Reset" click is among what is held, known as such when it
   // was held (a probe's click, or a deferred call marked so).
   bool HeldReset() const { return heldResets_ > 0; }
@@ -101,6 +105,7 @@ class InputHold final : public QObject {
 
   std::deque<Held> held_;
   std::size_t heldResets_ = 0;
+  std::uint64_t heldSoFar_ = 0;
   bool busy_ = false;
   bool handingOn_ = false;
   Probe* probe_ = nullptr;

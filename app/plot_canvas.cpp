@@ -140,20 +140,26 @@ void PlotCanvas::DrawingEnded() {
 
 // The window system asks for the window to be drawn again. While input
 // waits, the grid of that repaint waits its turn behind the input that came
-// before it, in the same queue; else the next paint draws it.
+// before it, in the same queue; else the next paint draws it. Asked again
+// with nothing held since, the repaint that waits last is the same one; asked
+// again after more input (say, moved back and forth around a held click), it
+// is another, behind that input, as its grid would come after that click's
+// drawing had the click been handled at once.
 void PlotCanvas::AskedToRepaint() {
   systemRepaint_ = true;
-  if (!InputWaits() || repaintWaits_) return;
-  repaintWaits_ = true;
-  scheduler_.Hold().Defer(
+  if (!InputWaits()) return;
+  InputHold& hold = scheduler_.Hold();
+  if (repaintsWaiting_ > 0 && hold.HeldSoFar() == heldAtLastRepaint_) return;
+  ++repaintsWaiting_;
+  hold.Defer(
       [this] {
-        repaintWaits_ = false;
-        if (!systemRepaint_) return;
+        --repaintsWaiting_;
         systemRepaint_ = false;
         emit systemRepaint();
         ShowSurface();
       },
       false);
+  heldAtLastRepaint_ = hold.HeldSoFar();
 }
 
 bool PlotCanvas::eventFilter(QObject* watched, QEvent* event) {

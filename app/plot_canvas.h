@@ -124,8 +124,10 @@ class PlotCanvas final : public QObject {
   // display, resize, restore, expose); the next paint after any sweep then
   // emits systemRepaint().
   bool systemRepaint_ = true;
-  // Set while that repaint's grid waits among the held input.
-  bool repaintWaits_ = false;
+  // How many repaints' grids wait among the held input, and how many items
+  // had been held when the last of them was.
+  int repaintsWaiting_ = 0;
+  std::uint64_t heldAtLastRepaint_ = 0;
   // Set by a resize during a sweep: the surface covers the window anew once
   // the sweep has ended.
   bool coverPending_ = false;

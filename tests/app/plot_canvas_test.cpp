@@ -390,5 +390,39 @@ TEST_F(PlotOnANewScreen, CurvesAreDrawnAgainAtTheNewScale) {
   }
 }
 
+// Moved there and back while a sweep draws, around a click that waits: each
+// move's repaint draws its grid in its turn among the held input, as it
+// would had the click been handled at once, so the grid of the move back,
+// which came after the click, covers the click's curve.
+TEST_F(PlotOnANewScreen, EachMoveRepaintsInItsTurnAmongHeldInput) {
+  QScreen* const first = form_->screen();
+  auto moveTo = [&](QScreen* screen) {
+    const QSize size = form_->size();
+    form_->windowHandle()->setScreen(screen);
+    form_->resize(size);
+    QCoreApplication::processEvents();
+  };
+  Enter({"1000", "2000", "50", "300000", "1"});
+  form_->SetSlicing({0ns, 1ms, 1024});
+  QTest::mouseClick(Control<QPushButton>("Command1"), Qt::LeftButton);
+  moveTo(other_);
+  QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, {}, Control<QPushButton>("Command1")->geometry().center());
+  ASSERT_TRUE(form_->Sweeping()) << "the click was not held";
+  moveTo(first);
+  ASSERT_TRUE(form_->Sweeping());
+  WaitForSweep();
+  QCoreApplication::processEvents();
+  form_->repaint();
+  WaitForSweep();
+  ASSERT_EQ(form_->SurfaceImage().devicePixelRatio(), first->devicePixelRatio());
+  const FilterDesign design = *DesignFilter({1000, 2000, 50, 300000, 1}, "Butterworth");
+  EXPECT_TRUE(form_->SurfaceImage() == SurfaceAfter(*form_, [&](WindowSurface& s) {
+                DrawGrid(s);
+                AmplitudeSweep(design, s);
+                DrawGrid(s);  // the repaint of the move back
+              }))
+      << "the grid of the move back did not come after the held click";
+}
+
 }  // namespace
 }  // namespace bandpass
