@@ -2,23 +2,25 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Fuzz target for the window itself: two real Form1 windows on Qt's offscreen
-// platform, given the same user input through their native windows, as the
-// window system gives it (keys, clicks, the list's popup), and the same
-// resizes and moves between screens. One, the window under test, draws its
-// sweeps in slices of 64 steps with no time limit, so that even a sweep of a
-// few thousand points spans many turns of the event loop, and gets each
-// action between two turns: most of its input is held while a sweep draws
-// and handed on afterwards. The other, the reference, draws every sweep
-// whole inside its click and gets each action only once it is idle. Once
-// the window under test has handed everything on, the two must agree: the
-// same surface pixels, the same texts in every label, field and the list,
-// the same focused control. The reference runs first; the window under test
-// then gets the very same sequence of events.
+// Fuzz target for the window itself: a real Form1 window on Qt's offscreen
+// platform, given user input through its native window, as the window
+// system gives it (keys, clicks, the list's popup), and resizes and moves
+// between screens, twice over. First as the reference: it draws every sweep
+// whole inside its click and gets each action only once it is idle. Then,
+// restored to the same start, as the window under test: it draws its sweeps
+// in slices of 64 steps with no time limit, so that even a sweep of a few
+// thousand points spans many turns of the event loop, and gets the very
+// same sequence of events, each between two turns: most of its input is
+// held while a sweep draws and handed on afterwards. Once it has handed
+// everything on, the two runs must agree: the same surface pixels, the same
+// texts in every label, field and the list, the same focused control. One
+// window rather than two keeps the keyboard with it for the whole run:
+// moving it from window to window, and repainting both for it, cost more
+// than the rest of a run.
 //
 // Input: six texts separated by '\0' (Text1 f1, Text5 f2, Text2 r, Text3
-// fMax, Text4 step, the list Combo1), set in both windows as the starting
-// texts, then the actions, at most kMaxActions of them, one byte each (some
+// fMax, Text4 step, the list Combo1), each cut to kMaxTextBytes, set in both
+// runs as the starting texts, then the actions, at most kMaxActions of them, one byte each (some
 // take the next byte too), byte % 15: 0 "Ampiezza", 1 "Fase ", 2 "Reset"
 // (clicks at the buttons' centres), 3 a resize to the size the next byte
 // gives (see ResizeTo), 4 a move to the other screen, 5 a click into the
@@ -28,27 +30,28 @@
 // list is open (next byte), 12 up or down arrow (next byte), 13 space, 14 a
 // turn of the event loop with no input. An input that ends with its texts
 // clicks "Ampiezza" and then "Fase ". The texts are read as UTF-8, as the
-// controls take them.
+// controls take them. Long texts are the number readers' ground (the click
+// fuzzer's); here a field of many kilobytes would only spend the run laying
+// out its text.
 //
 // Unless QT_QPA_PLATFORM says otherwise, the offscreen platform gets two
 // screens side by side, 320 x 220 each, at device pixel ratios 1 and 2 and
 // 24 dots per inch (60 twips a pixel), so that the whole window fits in a
 // small screen, whose paints cost little, and a run moves the window between
-// the ratios; the windows start on the first, both at the same place,
-// 300 x 200.
+// the ratios; both runs start on the first, at the same place, 300 x 200.
 //
 // Checked for any input: no crash, hang, leak or sanitizer report; after
-// every action, in the window under test, the surface covers the client area
+// every action of the window under test, the surface covers the client area
 // at the window's device pixel ratio, and each of its pixels the window
 // shows (those over the client area) is the background, the grid colour,
 // the axis colour, blue or red, and nothing is drawn below the plot area;
 // each value label shows its first caption or a number in the labels'
 // grammar (see IsLabelNumber), Label16 (Fmax) likewise; in the reference, a
 // plot click whose five values read zero in any of them leaves the four value
-// labels as they were; and at the end the two windows agree, as above.
+// labels as they were; and at the end the two runs agree, as above.
 //
 // A click (or space on a focused button) whose sweep would plot more than
-// kMaxPointsPerClick points is not made, in either window (decided in the
+// kMaxPointsPerClick points is not made, in either run (decided in the
 // reference from the fields as they stand, which the window under test's
 // fields equal when the click reaches them), so that each run ends quickly;
 // a sweep beyond reach draws nothing and is made. Neither is a click outside
@@ -80,9 +83,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/application_setup.h"
@@ -97,6 +102,7 @@ using bandpass::Form1;
 
 constexpr double kMaxPointsPerClick = 4000.0;
 constexpr std::size_t kMaxActions = 16;
+constexpr std::size_t kMaxTextBytes = 256;
 // What action 6 types, picked by the next byte.
 constexpr std::string_view kTyped = "0123456789.,E-+Cb ";
 
@@ -223,7 +229,18 @@ struct Step {
   std::string name;  // for reports
 };
 
-// Everything the two windows must agree on once idle.
+// Copies `from` into `into`, in `into`'s own memory where the sizes agree:
+// the window's surface is then never shared, so that its next clear does
+// not first copy it, and a run allocates no image of its own.
+void CopyImage(const QImage& from, QImage& into) {
+  if (into.size() != from.size() || into.format() != from.format()) into = QImage(from.size(), from.format());
+  into.setDevicePixelRatio(from.devicePixelRatio());
+  for (int y = 0; y < from.height(); ++y) {
+    std::memcpy(into.scanLine(y), from.constScanLine(y), static_cast<std::size_t>(from.bytesPerLine()));
+  }
+}
+
+// Everything the two runs must agree on once idle.
 struct Seen {
   std::vector<QString> texts;  // fields, the list, every label
   int listIndex = -1;
@@ -231,34 +248,46 @@ struct Seen {
   QImage surface;
 };
 
-// One of the two windows and what is done to it.
+// The window and what is done to it.
 class Window {
  public:
-  explicit Window(const bandpass::SweepScheduler::Slicing& slicing) {
-    form_.SetSlicing(slicing);
+  Window() {
     form_.show();
     Settle();
     firstScreen_ = form_.screen();
+    for (QLabel* label : form_.findChildren<QLabel*>()) captions_.push_back({label, label->text()});
+    firstListIndex_ = Child<QComboBox>(form_, "Combo1")->currentIndex();
   }
 
   Form1& Form() { return form_; }
 
-  // Back to the first screen and size, with a clear surface and the grid,
-  // no popup, the starting texts set, the focus in Text1, and the keyboard.
-  // The labels keep their captions: they are only written, never read, by
-  // the window, and the checks accept any caption a click can leave.
-  void Restore(const std::string (&texts)[6]) {
+  // Back to the first screen and size, with a clear surface, no popup, the
+  // labels' first captions, the list's first item, the starting texts set,
+  // the focus in Text1, and the keyboard: a run then starts from the same
+  // window whatever the one before it left.
+  void Restore(const bandpass::SweepScheduler::Slicing& slicing, const std::string (&texts)[6]) {
     ClosePopups();
+    form_.SetSlicing(slicing);
+    // Cleared first, so that nothing is drawn again for the move.
+    Child<QPushButton>(form_, "Command3")->click();
     if (form_.screen() != firstScreen_) MoveTo(firstScreen_);
     if (form_.geometry() != QRect(kFirstPlace, kFirstSize)) {
       form_.setGeometry(QRect(kFirstPlace, kFirstSize));
       Settle();
     }
-    Child<QPushButton>(form_, "Command3")->click();
+    for (const auto& [label, caption] : captions_) label->setText(caption);
+    auto* list = Child<QComboBox>(form_, "Combo1");
+    list->setCurrentIndex(firstListIndex_);
+    // A field scrolls its text as it paints, from where the last paint left
+    // it, and a click lands on the character at that scroll: painted empty
+    // first, each field starts the run scrolled the same way.
+    for (const char* name : kFields) Child<QLineEdit>(form_, name)->clear();
+    list->clearEditText();
+    form_.repaint();
     for (int i = 0; i < 5; ++i) Child<QLineEdit>(form_, kFields[i])->setText(QString::fromUtf8(texts[i]));
-    Child<QComboBox>(form_, "Combo1")->setEditText(QString::fromUtf8(texts[5]));
+    list->setEditText(QString::fromUtf8(texts[5]));
     Child<QLineEdit>(form_, "Text1")->setFocus();
-    form_.activateWindow();
+    if (QGuiApplication::focusWindow() != form_.windowHandle()) form_.activateWindow();
     Settle();
     if (QGuiApplication::focusWindow() != form_.windowHandle()) Fail("the window did not get the keyboard");
   }
@@ -333,8 +362,8 @@ class Window {
     }
   }
 
-  Seen See() {
-    Seen seen;
+  void See(Seen& seen) {
+    seen.texts.clear();
     for (const char* name : kFields) seen.texts.push_back(Child<QLineEdit>(form_, name)->text());
     auto* list = Child<QComboBox>(form_, "Combo1");
     seen.texts.push_back(list->currentText());
@@ -344,8 +373,7 @@ class Window {
     }
     const QWidget* focus = form_.focusWidget();
     seen.focus = focus != nullptr ? focus->objectName() : QString();
-    seen.surface = form_.SurfaceImage();
-    return seen;
+    CopyImage(form_.SurfaceImage(), seen.surface);
   }
 
   std::vector<QString> ValueCaptions() {
@@ -404,22 +432,37 @@ class Window {
 
   Form1 form_;
   QScreen* firstScreen_ = nullptr;
+  std::vector<std::pair<QLabel*, QString>> captions_;
+  int firstListIndex_ = -1;
 };
 
-Window* reference = nullptr;  // sweeps whole, each action once idle
-Window* sliced = nullptr;     // the window under test
+Window* window = nullptr;
+// The reference's slices never end before the sweep does; the window under
+// test's end after every 64 steps.
+constexpr bandpass::SweepScheduler::Slicing kWhole{24h, 24h, 4096};
+constexpr bandpass::SweepScheduler::Slicing kSliced{0ns, 0ns, 64};
 // Where the list's two items show while the list is open, in the window.
 QPoint listItems[2];
 
-// 80 to 320 pixels wide in 16 steps, 60 to 210 high in 16 steps: no larger
-// than a screen, beyond which the surface would grow for the rest of the run.
-QSize SizeOf(std::uint8_t size) { return {80 + ((size & 15) * 16), 60 + ((size >> 4) * 10)}; }
+// The smallest size a resize gives: every place an action clicks stays in
+// the window. A resize goes through at once while input is held, so a click
+// held before a resize that hid its control would come after it, outside
+// the window, in the window under test alone: right, but not the order the
+// reference, which takes each action once idle, can follow.
+QSize smallest;
+
+// 80 to 320 pixels wide in 16 steps, 60 to 210 high in 16 steps, and no
+// smaller than `smallest`: no larger than a screen, beyond which the surface
+// would grow for the rest of the run.
+QSize SizeOf(std::uint8_t size) {
+  return QSize(80 + ((size & 15) * 16), 60 + ((size >> 4) * 10)).expandedTo(smallest);
+}
 
 QPoint CentreOf(Form1& form, const char* name) { return Child<QWidget>(form, name)->geometry().center(); }
 
 // The event action byte `action` (with `next`, if it takes it) stands for.
 Step StepOf(std::uint8_t action, std::uint8_t next, bool& tookNext) {
-  Form1& form = reference->Form();
+  Form1& form = window->Form();
   Step step;
   tookNext = false;
   auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers, const char* name) {
@@ -492,22 +535,22 @@ Step StepOf(std::uint8_t action, std::uint8_t next, bool& tookNext) {
 // step is made at all: not a click outside the window, nor one whose sweep
 // is beyond the cap.
 bool ApplyToReference(const Step& step) {
-  Form1& form = reference->Form();
+  Form1& form = window->Form();
   if (step.kind == Step::kClick && !form.rect().contains(step.at)) return false;
-  QPushButton* button = reference->PlotButtonHit(step);
+  QPushButton* button = window->PlotButtonHit(step);
   bool anyZero = false;
   if (button != nullptr) {
     const bandpass::Curve curve = button->objectName() == QLatin1String("Command1") ? bandpass::Curve::Amplitude
                                                                                      : bandpass::Curve::Phase;
-    const bandpass::FilterInputs in = reference->Inputs(curve);
+    const bandpass::FilterInputs in = window->Inputs(curve);
     const double planned = bandpass::PlannedSweepPoints(in.fMax, in.step);
     if (planned > kMaxPointsPerClick && !bandpass::IsBeyondReach(in.fMax, in.step)) return false;
     anyZero = in.f1 == 0.0 || in.f2 == 0.0 || in.r == 0.0 || in.fMax == 0.0 || in.step == 0.0;
   }
-  const std::vector<QString> before = reference->ValueCaptions();
-  reference->Send(step);
-  reference->Settle();
-  if (anyZero && reference->ValueCaptions() != before) Fail("a click with a zero value changed a value label");
+  const std::vector<QString> before = window->ValueCaptions();
+  window->Send(step);
+  window->Settle();
+  if (anyZero && window->ValueCaptions() != before) Fail("a click with a zero value changed a value label");
   return true;
 }
 
@@ -535,23 +578,24 @@ void Compare(const Seen& got, const Seen& want) {
   if (got.texts != want.texts) {
     for (std::size_t i = 0; i < std::min(got.texts.size(), want.texts.size()); ++i) {
       if (got.texts[i] != want.texts[i]) {
-        Fail("the windows differ in a text: \"" + got.texts[i].toStdString() + "\" in the window under test, \"" +
+        Fail("the runs differ in a text: \"" + got.texts[i].toStdString() + "\" in the window under test, \"" +
              want.texts[i].toStdString() + "\" in the reference");
       }
     }
-    Fail("the windows differ in their number of texts");
+    Fail("the runs differ in their number of texts");
   }
-  if (got.listIndex != want.listIndex) Fail("the windows differ in the list's current item");
+  if (got.listIndex != want.listIndex) Fail("the runs differ in the list's current item");
   if (got.focus != want.focus) {
     Fail("the focus is in " + got.focus.toStdString() + " in the window under test, in " +
          want.focus.toStdString() + " in the reference");
   }
-  if (got.surface != want.surface) Fail("the windows' surfaces differ: " + Describe(got.surface, want.surface));
+  if (got.surface != want.surface) Fail("the runs' surfaces differ: " + Describe(got.surface, want.surface));
 }
 
-// Where the list's items show while it is open, found by opening it once.
-void FindListItems() {
-  Form1& form = reference->Form();
+// Where the list's items show while it is open, found by opening it once,
+// and the smallest size a resize gives.
+void FindTargets() {
+  Form1& form = window->Form();
   auto* list = Child<QComboBox>(form, "Combo1");
   list->showPopup();
   QAbstractItemView* view = list->view();
@@ -561,6 +605,11 @@ void FindListItems() {
   }
   list->hidePopup();
   Window::ClosePopups();
+  QRect clicked(listItems[0], listItems[1]);
+  for (const char* name : {"Text1", "Text5", "Text2", "Text3", "Text4", "Combo1", "Command1", "Command2", "Command3"}) {
+    clicked |= Child<QWidget>(form, name)->geometry();
+  }
+  smallest = QSize(clicked.right() + 1, clicked.bottom() + 1);
 }
 
 }  // namespace
@@ -597,12 +646,10 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   static QApplication* app = new QApplication(count, arguments);
   (void)app;
   bandpass::SetUpApplication();
-  // The two windows too: new ones for every input would cost more than most
-  // inputs do (their images, fonts and first paints). The reference's
-  // slices never end before the sweep does.
-  reference = new Window({24h, 24h, 4096});
-  sliced = new Window({0ns, 0ns, 64});
-  FindListItems();
+  // The window too: a new one for every input would cost more than most
+  // inputs do (its images, fonts and first paints).
+  window = new Window();
+  FindTargets();
   return 0;
 }
 
@@ -610,7 +657,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view rest(reinterpret_cast<const char*>(data), size);
   for (std::string& text : run.texts) {
     const std::size_t end = std::min(rest.find('\0'), rest.size());
-    text.assign(rest.substr(0, end));
+    text.assign(rest.substr(0, std::min(end, kMaxTextBytes)));
     rest.remove_prefix(std::min(end + 1, rest.size()));
   }
   run.actions.assign(rest.substr(0, kMaxActions));
@@ -619,7 +666,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The reference first, each action once it is idle; what it was given is
   // then given to the window under test, one action a turn.
   run.action = "the reference's start";
-  reference->Restore(run.texts);
+  window->Restore(kWhole, run.texts);
   std::vector<Step> steps;
   for (std::size_t i = 0; i < run.actions.size(); ++i) {
     const auto action = static_cast<std::uint8_t>(run.actions[i]);
@@ -631,22 +678,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ApplyToReference(step)) steps.push_back(std::move(step));
   }
   run.action = "the reference's last action";
-  reference->Check();
-  const Seen want = reference->See();
+  window->Check();
+  static Seen want;
+  window->See(want);
   Window::ClosePopups();
 
   run.action = "the start";
-  sliced->Restore(run.texts);
-  sliced->Check();
+  window->Restore(kSliced, run.texts);
+  window->Check();
   for (std::size_t i = 0; i < steps.size(); ++i) {
     run.action = steps[i].name + " (step " + std::to_string(i) + ")";
-    sliced->Send(steps[i]);
-    sliced->Check();
+    window->Send(steps[i]);
+    window->Check();
   }
   run.action = "handing on";
-  sliced->Settle();
-  sliced->Check();
-  Compare(sliced->See(), want);
+  window->Settle();
+  window->Check();
+  static Seen got;
+  window->See(got);
+  Compare(got, want);
   Window::ClosePopups();
   return 0;
 }

@@ -43,10 +43,16 @@ work="$(mktemp -d "${TMPDIR:-/tmp}/bandpass-fuzz.XXXXXX")"
 fuzz() {
   # One process, no -jobs/-workers: libFuzzer's jobs would write their logs
   # into the current folder. A finding is saved in build-fuzz/artifacts.
+  local leaks_per_run=()
+  # Qt fills its caches as a window runs, so most window runs end with more
+  # blocks allocated than they began with, and libFuzzer would run each of
+  # those again under the leak checker: a fifth of the window fuzzer's time.
+  # Its leaks are still looked for when it ends.
+  if [ "$1" = window ]; then leaks_per_run=(-detect_leaks=0); fi
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "build-fuzz/fuzz/${1}_fuzz" "${work}/${1}" \
     -max_total_time="${2}" -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 \
+    "${leaks_per_run[@]}" -print_final_stats=1 \
     -artifact_prefix="build-fuzz/artifacts/${1}-"
 }
 
