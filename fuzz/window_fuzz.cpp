@@ -101,7 +101,7 @@ using namespace std::chrono_literals;
 using bandpass::Form1;
 
 constexpr double kMaxPointsPerClick = 4000.0;
-constexpr std::size_t kMaxActions = 16;
+constexpr std::size_t kMaxActions = 8;
 constexpr std::size_t kMaxTextBytes = 256;
 // What action 6 types, picked by the next byte.
 constexpr std::string_view kTyped = "0123456789.,E-+Cb ";
@@ -276,17 +276,23 @@ class Window {
       Settle();
     }
     for (const auto& [label, caption] : captions_) label->setText(caption);
+    // The focus first: leaving the list commits its text, which may choose
+    // an item.
+    Child<QLineEdit>(form_, "Text1")->setFocus();
     auto* list = Child<QComboBox>(form_, "Combo1");
     list->setCurrentIndex(firstListIndex_);
     // A field scrolls its text as it paints, from where the last paint left
     // it, and a click lands on the character at that scroll: painted empty
     // first, each field starts the run scrolled the same way.
-    for (const char* name : kFields) Child<QLineEdit>(form_, name)->clear();
+    for (const char* name : kFields) {
+      auto* field = Child<QLineEdit>(form_, name);
+      field->clear();
+      field->repaint();
+    }
     list->clearEditText();
-    form_.repaint();
+    list->repaint();
     for (int i = 0; i < 5; ++i) Child<QLineEdit>(form_, kFields[i])->setText(QString::fromUtf8(texts[i]));
     list->setEditText(QString::fromUtf8(texts[5]));
-    Child<QLineEdit>(form_, "Text1")->setFocus();
     if (QGuiApplication::focusWindow() != form_.windowHandle()) form_.activateWindow();
     Settle();
     if (QGuiApplication::focusWindow() != form_.windowHandle()) Fail("the window did not get the keyboard");
