@@ -114,8 +114,10 @@ git clone -q --no-hardlinks "$repo" "$root$work"
 echo "== testing $(git -C "$repo" rev-parse --abbrev-ref HEAD) at $(git -C "$repo" rev-parse --short HEAD) in $root"
 
 echo "== .ci/run ${stages[*]}"
+# shellcheck disable=SC2016  # expanded inside the root
 in_root env CI=true FUZZ_SECONDS="$fuzz_seconds" \
   bash -c 'cd "$0" && exec bash .ci/run "$@"' "$work" "${stages[@]}"
+# shellcheck disable=SC2016
 in_root sh -c '. /etc/os-release; echo "== versions in $PRETTY_NAME:"
   g++ --version | head -n 1; clang++ --version | head -n 1; cmake --version | head -n 1
   dpkg-query -W -f "\${Package} \${Version}\n" qt6-base-dev reuse lintian appstream desktop-file-utils'

@@ -1,0 +1,158 @@
+# SPDX-FileCopyrightText: 2026 The bandpass developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash disable=SC2154  # the caller sets target, cache and the options
+
+# The static Qt of the cross builds (scripts/windows.sh, scripts/web.sh),
+# built from Debian's qt6-base source of the machine's Qt version into a
+# cache folder, and what they build next to it. Sourced after common.sh.
+# The caller sets:
+#   target                windows or web (the patches say which they are for)
+#   cache                 the cache folder
+#   qt_configure_options  Qt's configure options
+#   qt_cmake_options      CMake options after configure's "--"
+#   qt_compiler           the cross compiler and
+#   qt_toolchain          its toolchain file: both shape the build
+# qt_lock_cache locks the cache until the script ends (two runs that share
+# it take turns); static_qt then sets qt_prefix, tools_prefix (GoogleTest's
+# and the like), qt_patches and qt_stamp, building Qt when no build of the
+# same stamp is there. The stamp is a digest of everything that shapes the
+# build: the version, the options, the patches' content, the compiler's
+# --version and the toolchain file. A build cut short is taken up where it
+# stopped; the trees of other versions and stamps are removed.
+#
+# BANDPASS_QT_PREFIX names a Qt built elsewhere (a changed one, to relink the
+# program with): it is used as given, never checked against a stamp and
+# never deleted. BANDPASS_QT_BUILD_STUB, for the scripts' own tests, is run
+# in place of unpacking, configuring, building and installing Qt, with the
+# work folder and the prefix as arguments.
+
+source scripts/lib/qt_source.sh
+qt_patch_dir=scripts/patches/qt6-base
+qt_cmake_options=()
+
+qt_lock_cache() {
+  [ -z "${qt_cache_locked:-}" ] || return 0
+  mkdir -p "$cache"
+  exec 8>>"$cache/.lock"
+  if ! flock -n 8; then
+    echo "$tag: waiting for another run that uses $cache"
+    flock 8
+  fi
+  qt_cache_locked=1
+}
+
+# The patches for this target and Qt version: each says in its header which
+# targets it is for (Applies-To:) and, if not for all, from which qt6-base
+# version on (Applies-From:).
+qt_select_patches() {
+  qt_patches=()
+  local p from
+  for p in "$qt_patch_dir"/*.patch; do
+    grep -qs "^Applies-To:.* $target\b" "$p" || continue
+    from=$(sed -n 's/^Applies-From: *//p' "$p")
+    if [ -n "$from" ] && dpkg --compare-versions "$qt_version_full" lt "$from"; then continue; fi
+    qt_patches+=("$p")
+  done
+}
+
+qt_make_stamp() {
+  {
+    echo "$qt_version_full"
+    printf '%s\n' "${qt_configure_options[@]}"
+    if ((${#qt_patches[@]})); then cat "${qt_patches[@]}"; fi
+    "$qt_compiler" --version
+    cat "$qt_toolchain"
+  } | sha256sum | cut -d ' ' -f 1
+}
+
+static_qt() {
+  qt_lock_cache
+  qt_read_version
+  [ -n "$qt_version_full" ] || { echo "$tag: qt6-base-dev is not installed" >&2; exit 1; }
+  qt_select_patches
+  if [ -n "${BANDPASS_QT_PREFIX:-}" ]; then
+    qt_prefix=$BANDPASS_QT_PREFIX tools_prefix=$cache/tools-for-own-qt
+    [ -f "$qt_prefix/lib/cmake/Qt6/Qt6Config.cmake" ] ||
+      { echo "$tag: BANDPASS_QT_PREFIX=$qt_prefix holds no lib/cmake/Qt6/Qt6Config.cmake" >&2; exit 1; }
+    qt_stamp="the Qt in $qt_prefix"
+    echo "$tag: using the Qt in $qt_prefix as given (BANDPASS_QT_PREFIX)"
+    return
+  fi
+  qt_prefix=$cache/$qt_version_full tools_prefix=$cache/$qt_version_full
+  qt_stamp=$(qt_make_stamp)
+  if [ "$(cat "$qt_prefix/.complete" 2>/dev/null)" = "$qt_stamp" ]; then
+    echo "$tag: static Qt $qt_version_full for $target found in $qt_prefix"
+    return
+  fi
+  local work=$cache/build-$qt_version_full old
+  for old in "$cache"/*; do
+    if { [ -f "$old/.complete" ] || [[ $old == "$cache"/build-* ]]; } && [ "$old" != "$work" ]; then
+      rm -rf "$old"
+    fi
+  done
+  echo "$tag: building static Qt $qt_version_full for $target into $qt_prefix"
+  if [ -n "${BANDPASS_QT_BUILD_STUB:-}" ]; then
+    "$BANDPASS_QT_BUILD_STUB" "$work" "$qt_prefix"
+  else
+    if [ "$(cat "$work/.stamp" 2>/dev/null)" = "$qt_stamp" ]; then
+      echo "$tag: taking up the build cut short in $work"
+    else
+      rm -rf "$work"
+      qt_source_unpack "$work"
+      local p
+      for p in "${qt_patches[@]}"; do
+        patch -d "$work/src" -p1 --batch --forward --quiet <"$p" ||
+          { echo "$tag: $p does not apply to Qt $qt_version_full" >&2; exit 1; }
+      done
+      mkdir -p "$work/build"
+      (cd "$work/build" && "$work/src/configure" -prefix "$qt_prefix" "${qt_configure_options[@]}" \
+        -qt-host-path /usr -- -G Ninja "${qt_cmake_options[@]}")
+      echo "$qt_stamp" >"$work/.stamp"
+    fi
+    cmake --build "$work/build" --parallel "$jobs"
+    cmake --install "$work/build" >/dev/null
+  fi
+  rm -rf "$work"
+  echo "$qt_stamp" >"$qt_prefix/.complete"
+}
+
+# Configures the program's tree TREE with cmake ARGUMENT..., afresh when it
+# was configured against another Qt (its cache would keep that Qt's paths).
+qt_configure_tree() {
+  local tree=$1 fresh=()
+  shift
+  if [ -f "$tree/CMakeCache.txt" ] && [ "$(cat "$tree/.qt-stamp" 2>/dev/null)" != "$qt_stamp" ]; then
+    echo "$tag: $tree/ was configured against another Qt; configuring it afresh"
+    fresh=(--fresh)
+  fi
+  rm -f "$tree/.qt-stamp"
+  cmake "$@" "${fresh[@]}"
+  echo "$qt_stamp" >"$tree/.qt-stamp"
+}
+
+# GoogleTest from Debian's source of it into tools_prefix, with CMake
+# options ARGUMENT... (the toolchain's among them).
+build_googletest() {
+  local version work
+  version=$(dpkg-query -W -f='${Version}' googletest)
+  [ ! -f "$tools_prefix/.googletest-$version" ] || return 0
+  echo "$tag: building GoogleTest $version for $target into $tools_prefix"
+  work=$(mktemp -d "${TMPDIR:-/tmp}/bandpass-googletest.XXXXXX")
+  cleanup_paths+=("$work")
+  local log=build-$target/googletest.log
+  logged "$log" cmake -S /usr/src/googletest -B "$work" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$tools_prefix" -DBUILD_GMOCK=OFF "$@"
+  logged "$log" cmake --build "$work" --parallel "$jobs"
+  logged "$log" cmake --install "$work"
+  rm -f "$tools_prefix"/.googletest-*
+  touch "$tools_prefix/.googletest-$version"
+}
+
+# The Linux build's end-to-end checker, which checks the cross-built
+# program's plot against the Linux program's (build/ of the release preset,
+# configured with its tests whatever configured it before).
+build_host_checker() {
+  cmake --preset release -DBANDPASS_WERROR="$werror" >/dev/null
+  cmake --build build --target e2e_checker --parallel "$jobs"
+}
