@@ -33,7 +33,7 @@ test_packages=(
   clang libclang-rt-dev
   desktop-file-utils dpkg-dev file
   qt6-gtk-platformtheme at-spi2-core python3-pyatspi python3-xlib dbus
-  git reuse lintian appstream
+  git reuse shellcheck lintian appstream
 )
 case "$group" in
   run) packages=("${run_packages[@]}") ;;

@@ -50,7 +50,8 @@ logged() {
 # A test that skipped (status 77, or GoogleTest's SKIPPED where the entry
 # counts it) tested nothing: under CI that fails the run.
 run_ctest() {
-  local out status=0
+  local - out status=0
+  set -o pipefail
   out=$(mktemp "${TMPDIR:-/tmp}/bandpass-ctest.XXXXXX")
   cleanup_paths+=("$out")
   ctest --no-tests=error --output-on-failure -j "$jobs" "$@" 2>&1 | tee "$out" || status=$?
