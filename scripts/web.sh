@@ -8,8 +8,8 @@
 #   1. installs emscripten, Node.js and the browsers the tests drive;
 #   2. builds a static Qt for WebAssembly (qtbase only) from Debian's own
 #      qt6-base source, of the same version as the machine's Qt, into a cache
-#      folder outside the repository (kept while its version and options
-#      match);
+#      folder outside the repository (scripts/lib/static_qt.sh: kept while
+#      its stamp matches);
 #   3. builds the page and the test programs in build-web/ and packs the
 #      page into build-web/bandpass-web-<version>.zip;
 #   4. runs the test programs under node and the page in headless Chromium
@@ -19,12 +19,14 @@
 #   packages  step 1 only
 #   qt     steps 1 and 2 only
 #   build  steps 1 to 3
-#   test   step 4 alone, on an existing build-web/
+#   test   step 4 on an existing build-web/ (with the packages, the Linux
+#          checker and the browser driver it needs)
 #   serve  serves the built page on 127.0.0.1 and prints its address
 #
 # BANDPASS_QT_WASM_CACHE chooses the cache folder; by default it is
 # /var/cache/bandpass-qt-wasm when run as root, else
-# ${XDG_CACHE_HOME:-~/.cache}/bandpass-qt-wasm.
+# ${XDG_CACHE_HOME:-~/.cache}/bandpass-qt-wasm. BANDPASS_QT_PREFIX names a Qt
+# for WebAssembly of one's own to build the page with instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 what=${1:-all}
@@ -70,14 +72,12 @@ make_emsdk() {
 
 # --- 2. static Qt for WebAssembly ---------------------------------------------
 # Core, Gui, Widgets and Test, with Qt's own copies of the libraries they
-# use, and nothing the program does not use: on Qt 6.4 (Debian 12), whose
-# build with them is tested, also the shared list of unused parts; later
-# versions (Debian 13's 6.8) keep those for now. The offscreen platform plugin
-# is built too (Qt leaves it out for WebAssembly): the window tests run
-# under node, where there is no page to draw on. From Qt 6.5 on, that plugin
-# also needs the Unix event dispatcher back (Qt 6.4 still builds it for
-# WebAssembly): the browser's own dispatcher fires timers only when the page
-# returns to the browser, and the tests wait for the window in loops.
+# use, and nothing the program does not use. The patches build the offscreen
+# platform too, for the window tests under node. Of the shared list of
+# unused parts Qt 6.4 uses two here without checking that they are built:
+# the MIME database (the WebAssembly platform's drag and drop) and the file
+# system model (the OpenGL widgets' precompiled header includes every
+# Widgets header, and Widgets' own file system model header includes Gui's).
 qt_configure_options=(
   -platform wasm-emscripten -static -release
   -nomake examples -nomake tests
@@ -89,40 +89,7 @@ qt_configure_options=(
 )
 emscripten_toolchain=$cache/emsdk/upstream/emscripten/cmake/Modules/Platform/Emscripten.cmake
 qt_compiler=emcc qt_toolchain=$emscripten_toolchain
-# Less two that Qt 6.4 uses here without checking that they are built: the
-# MIME database (the WebAssembly platform's drag and drop) and the file
-# system model (the OpenGL widgets' precompiled header includes every
-# Widgets header, and Widgets' own file system model header includes Gui's).
-build_qt() {
-  qt_read_version
-  if dpkg --compare-versions "$qt_version_full" lt 6.5~; then qt_add_lean_options mimetype filesystemmodel; fi
-  qt_cmake_options=(-DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$multiarch/cmake")
-  static_qt
-}
-
-# Google Benchmark for WebAssembly, from Debian's own source of it
-# (benchmark, the version of the machine's libbenchmark-dev), into the same
-# cache folder.
-build_benchmark() {
-  local version work
-  version=$(dpkg-query -W -f='${Version}' libbenchmark-dev)
-  [ ! -f "$tools_prefix/.benchmark-$version" ] || return 0
-  echo "web: building Google Benchmark $version for WebAssembly into $tools_prefix"
-  work=$(mktemp -d "${TMPDIR:-/tmp}/bandpass-benchmark.XXXXXX")
-  cleanup_paths+=("$work")
-  debian_source_unpack benchmark "$version" "$work"
-  local log=build-web/benchmark.log
-  logged "$log" cmake -S "$work/src" -B "$work/build" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$emscripten_toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$tools_prefix" \
-    -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF \
-    -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_ENABLE_INSTALL=ON -DBENCHMARK_ENABLE_LTO=OFF \
-    -DGIT_VERSION="$(echo "$version" | sed 's/^[0-9]*://; s/-[^-]*$//')"
-  logged "$log" cmake --build "$work/build" --parallel "$jobs"
-  logged "$log" cmake --install "$work/build"
-  rm -f "$tools_prefix"/.benchmark-*
-  touch "$tools_prefix/.benchmark-$version"
-}
+qt_lean_keep=(mimetype filesystemmodel)
 
 # puppeteer-core, at the version package-lock.json pins, for the page's
 # tests; the stamp, written once npm ci succeeded, tells a whole install.
@@ -190,10 +157,18 @@ case "$what" in
     multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
     qt_lock_cache
     make_emsdk
-    build_qt
+    qt_cmake_options=(-DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$multiarch/cmake")
+    static_qt
     if [ "$what" = qt ]; then exit 0; fi
-    build_googletest -DCMAKE_TOOLCHAIN_FILE="$emscripten_toolchain" -Dgtest_disable_pthreads=ON
-    build_benchmark
+    # GoogleTest and Google Benchmark, from Debian's own sources of the
+    # machine's versions.
+    build_tool googletest "$(dpkg-query -W -f='${Version}' googletest)" /usr/src/googletest \
+      -DCMAKE_TOOLCHAIN_FILE="$emscripten_toolchain" -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=ON
+    version=$(dpkg-query -W -f='${Version}' libbenchmark-dev)
+    build_tool benchmark "$version" debian -DCMAKE_TOOLCHAIN_FILE="$emscripten_toolchain" \
+      -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DBENCHMARK_ENABLE_WERROR=OFF \
+      -DBENCHMARK_ENABLE_INSTALL=ON -DBENCHMARK_ENABLE_LTO=OFF \
+      -DGIT_VERSION="$(echo "$version" | sed 's/^[0-9]*://; s/-[^-]*$//')"
     build_host_checker
     build_web
     install_driver

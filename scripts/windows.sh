@@ -8,7 +8,7 @@
 #   1. installs the cross compiler, Wine and NSIS;
 #   2. builds a static Qt for Windows from Debian's own qt6-base source, of
 #      the same version as the machine's Qt, into a cache folder outside the
-#      repository (kept and reused while its version matches);
+#      repository (scripts/lib/static_qt.sh: kept while its stamp matches);
 #   3. cross-builds bandpass.exe (one file, no DLLs), the test programs, the
 #      setup program and the portable zip in build-windows/;
 #   4. runs the test programs, the end-to-end tests (at 100 %, at 200 % and
@@ -26,7 +26,8 @@
 #
 # BANDPASS_QT_MINGW_CACHE chooses the cache folder; by default it is
 # /var/cache/bandpass-qt-mingw when run as root, else
-# ${XDG_CACHE_HOME:-~/.cache}/bandpass-qt-mingw.
+# ${XDG_CACHE_HOME:-~/.cache}/bandpass-qt-mingw. BANDPASS_QT_PREFIX names a
+# static Qt for Windows of one's own to build with instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
@@ -70,38 +71,25 @@ qt_compiler=x86_64-w64-mingw32-g++-posix qt_toolchain=cmake/mingw-w64-x86_64.cma
 # Qt Core, Gui, Widgets and Test, static, with Qt's own copies of the
 # libraries they use. Debian's source leaves out wintab.h, hence no tablet
 # events. Direct2D stays: without it Qt 6.4 leaves the DirectWrite font
-# database out of Gui, which the Windows platform plugin still calls.
-qt_configure_options=()
-set_qt_configure_options() {
-  qt_configure_options=(
-    -static -static-runtime -release
-    -nomake examples -nomake tests
-    -no-opengl -no-dbus -no-pkg-config -no-icu -no-openssl
-    -no-feature-sql -no-feature-network -no-feature-printsupport
-    -no-feature-concurrent -no-feature-xml -no-feature-vulkan
-    -no-feature-tabletevent
-  )
-  # Qt 6.4 (Debian 12), whose build with these options is tested, leaves
-  # out what the program does not use: Direct2D's own platform plugin, a
-  # second copy of the Windows one, and the shared list of unused parts,
-  # less those that its Windows Vista style uses without checking that they
-  # are built (the tree, table and tab widgets). Later versions (Debian 13's
-  # 6.8) keep them for now: their styles use still others unchecked.
-  local lean=0
-  if dpkg --compare-versions "$qt_version_full" lt 6.5~; then
-    lean=1
-    qt_configure_options+=(-no-feature-direct2d1_1)
-  fi
-  qt_configure_options+=(
-    -no-gif -no-ico -no-libjpeg
-    -qt-zlib -qt-pcre -qt-libpng -qt-freetype -qt-harfbuzz -qt-doubleconversion
-  )
-  if ((lean)); then qt_add_lean_options tabbar tabwidget treeview tableview; fi
-}
-
+# database out of Gui, which the Windows platform plugin still calls. Qt 6.4
+# leaves out Direct2D's own platform plugin, a second copy of the Windows
+# one, and the shared list of unused parts, less those that its Windows
+# Vista style uses without checking that they are built (the tree, table and
+# tab widgets). Later versions' styles use still others unchecked.
+qt_configure_options=(
+  -static -static-runtime -release
+  -nomake examples -nomake tests
+  -no-opengl -no-dbus -no-pkg-config -no-icu -no-openssl
+  -no-feature-sql -no-feature-network -no-feature-printsupport
+  -no-feature-concurrent -no-feature-xml -no-feature-vulkan
+  -no-feature-tabletevent
+  -no-gif -no-ico -no-libjpeg
+  -qt-zlib -qt-pcre -qt-libpng -qt-freetype -qt-harfbuzz -qt-doubleconversion
+)
+qt_lean_keep=(tabbar tabwidget treeview tableview)
 build_qt() {
   qt_read_version
-  set_qt_configure_options
+  if dpkg --compare-versions "$qt_version_full" lt 6.5~; then qt_configure_options+=(-no-feature-direct2d1_1); fi
   qt_cmake_options=(-DCMAKE_TOOLCHAIN_FILE="$repo/$qt_toolchain"
                     -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake")
   static_qt
@@ -152,7 +140,8 @@ test_windows() {
 install_packages
 if [ "$what" != test ]; then build_qt; fi
 if [ "$what" = build ] || [ "$what" = all ]; then
-  build_googletest -DCMAKE_TOOLCHAIN_FILE="$repo/$qt_toolchain" -Dgtest_disable_pthreads=OFF
+  build_tool googletest "$(dpkg-query -W -f='${Version}' googletest)" /usr/src/googletest \
+    -DCMAKE_TOOLCHAIN_FILE="$repo/$qt_toolchain" -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=OFF
   build_host_checker
   build_windows
 fi

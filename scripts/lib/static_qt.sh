@@ -13,6 +13,7 @@
 #   qt_cmake_options      CMake options after configure's "--"
 #   qt_compiler           the cross compiler and
 #   qt_toolchain          its toolchain file: both shape the build
+#   qt_lean_keep          the unused parts Qt 6.4 builds for this target anyway
 # qt_lock_cache locks the cache until the script ends (two runs that share
 # it take turns); static_qt then sets qt_prefix, tools_prefix (GoogleTest's
 # and the like), qt_patches and qt_stamp, building Qt when no build of the
@@ -29,7 +30,7 @@
 
 source scripts/lib/qt_source.sh
 qt_patch_dir=scripts/patches/qt6-base
-qt_cmake_options=()
+qt_cmake_options=() qt_lean_keep=()
 
 qt_lock_cache() {
   [ -z "${qt_cache_locked:-}" ] || return 0
@@ -71,6 +72,9 @@ static_qt() {
   qt_read_version
   [ -n "$qt_version_full" ] || { echo "$tag: qt6-base-dev is not installed" >&2; exit 1; }
   qt_select_patches
+  # Qt 6.4 (Debian 12), whose build without them is tested, leaves out the
+  # shared list of unused parts but qt_lean_keep; later versions keep them.
+  if dpkg --compare-versions "$qt_version_full" lt 6.5~; then qt_add_lean_options "${qt_lean_keep[@]}"; fi
   if [ -n "${BANDPASS_QT_PREFIX:-}" ]; then
     qt_prefix=$BANDPASS_QT_PREFIX tools_prefix=$cache/tools-for-own-qt
     [ -f "$qt_prefix/lib/cmake/Qt6/Qt6Config.cmake" ] ||
@@ -131,22 +135,23 @@ qt_configure_tree() {
   echo "$qt_stamp" >"$tree/.qt-stamp"
 }
 
-# GoogleTest from Debian's source of it into tools_prefix, with CMake
-# options ARGUMENT... (the toolchain's among them).
-build_googletest() {
-  local version work
-  version=$(dpkg-query -W -f='${Version}' googletest)
-  [ ! -f "$tools_prefix/.googletest-$version" ] || return 0
-  echo "$tag: building GoogleTest $version for $target into $tools_prefix"
-  work=$(mktemp -d "${TMPDIR:-/tmp}/bandpass-googletest.XXXXXX")
+# A CMake project for the target (GoogleTest, Google Benchmark), built once
+# per version into tools_prefix from SOURCE, a folder or "debian" for
+# Debian's source package NAME:   build_tool NAME VERSION SOURCE OPTION...
+build_tool() {
+  local name=$1 version=$2 source=$3 work log=build-$target/$1.log
+  shift 3
+  [ ! -f "$tools_prefix/.$name-$version" ] || return 0
+  echo "$tag: building $name $version for $target into $tools_prefix"
+  work=$(mktemp -d "${TMPDIR:-/tmp}/bandpass-$name.XXXXXX")
   cleanup_paths+=("$work")
-  local log=build-$target/googletest.log
-  logged "$log" cmake -S /usr/src/googletest -B "$work" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$tools_prefix" -DBUILD_GMOCK=OFF "$@"
-  logged "$log" cmake --build "$work" --parallel "$jobs"
-  logged "$log" cmake --install "$work"
-  rm -f "$tools_prefix"/.googletest-*
-  touch "$tools_prefix/.googletest-$version"
+  if [ "$source" = debian ]; then debian_source_unpack "$name" "$version" "$work" && source=$work/src; fi
+  logged "$log" cmake -S "$source" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$tools_prefix" "$@"
+  logged "$log" cmake --build "$work/build" --parallel "$jobs"
+  logged "$log" cmake --install "$work/build"
+  rm -f "$tools_prefix/.$name"-*
+  touch "$tools_prefix/.$name-$version"
 }
 
 # The Linux build's end-to-end checker, which checks the cross-built

@@ -110,13 +110,14 @@ EOF
 
 # A .ci/run ended by SIGKILL takes its background Qt build with it.
 case_sigkill_leaves_no_background_build() {
-  STUB_SECONDS=120 setsid bash .ci/run web >"$work/ci" 2>&1 &
+  STUB_SECONDS=600 setsid bash .ci/run web >"$work/ci" 2>&1 &
   local ci=$! i
-  for ((i = 0; i < 60; i++)); do
+  # At the lowest priority on a busy machine its start may take minutes.
+  for ((i = 0; i < 300; i++)); do
     [ "$(stub_runs)" = 1 ] && break
     sleep 1
   done
-  [ "$(stub_runs)" = 1 ] || fail "the background build did not start: $(cat "$work/ci")"
+  [ "$(stub_runs)" = 1 ] || fail "the background build did not start: $(cat "$work/ci" "$work/stub.log")"
   local stub
   stub=$(sed -n 's/^start //p' "$work/stub.log")
   kill -KILL "$ci"
