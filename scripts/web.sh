@@ -118,10 +118,6 @@ build_web() {
 }
 
 test_web() {
-  if [ ! -f build-web/CTestTestfile.cmake ]; then
-    echo "web: nothing built in build-web/; run scripts/web.sh build first" >&2
-    exit 1
-  fi
   export EMSDK_PYTHON=/usr/bin/python3 NODE_PATH=/usr/share/nodejs
   run_ctest --test-dir build-web
 }
@@ -146,6 +142,8 @@ case "$what" in
   test)
     # What the tests use besides the build: the packages, the Linux
     # checker of the current source and the browser driver.
+    [ -f build-web/CTestTestfile.cmake ] ||
+      { echo "web: nothing built in build-web/; run scripts/web.sh build first" >&2; exit 1; }
     install_packages
     build_host_checker
     install_driver

@@ -9,8 +9,8 @@
 # build is replaced by a stub through BANDPASS_QT_BUILD_STUB).
 #
 # Usage: tests/scripts/scripts_test.sh [CASE...]   (default: every case; the
-# cases are the functions named case_*). .ci/run's lint stage runs them all:
-# they install what the cross builds need, so the Linux test suite does not.
+# cases are the functions named case_*). .ci/run's scripts stage runs them
+# all: they install what the cross builds need, so the Linux suite does not.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 work=$(mktemp -d "${TMPDIR:-/tmp}/bandpass-scripts-test.XXXXXX")
