@@ -64,9 +64,9 @@ case_fuzz_seconds_refused() {
 # Two runs on one empty cache: one builds Qt while the other waits, then
 # finds it.
 case_two_runs_take_turns() {
-  STUB_SECONDS=4 bash scripts/web.sh qt >"$work/a" 2>&1 &
+  STUB_SECONDS=10 bash scripts/web.sh qt >"$work/a" 2>&1 &
   local a=$!
-  STUB_SECONDS=4 bash scripts/web.sh qt >"$work/b" 2>&1 || fail "the second run failed: $(cat "$work/b")"
+  STUB_SECONDS=10 bash scripts/web.sh qt >"$work/b" 2>&1 || fail "the second run failed: $(cat "$work/b")"
   wait "$a" || fail "the first run failed: $(cat "$work/a")"
   [ "$(stub_runs)" = 1 ] || fail "Qt was built $(stub_runs) times: $(cat "$work/stub.log")"
   cat "$work/a" "$work/b" | grep -q 'waiting for another run' || fail "neither run waited"
