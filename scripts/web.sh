@@ -170,6 +170,7 @@ case "$what" in
     build_host_checker
     build_web
     install_driver
+    qt_unlock_cache
     if [ "$what" = all ]; then test_web; fi
     ;;
 esac

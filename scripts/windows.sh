@@ -151,5 +151,6 @@ if [ "$what" = test ]; then
   build_host_checker
 fi
 if [ "$what" = test ] || [ "$what" = all ]; then
+  qt_unlock_cache
   test_windows
 fi

@@ -42,6 +42,9 @@ qt_lock_cache() {
   fi
   qt_cache_locked=1
 }
+# Before the tests, which need nothing of the cache: a program they leave
+# running (a Wine server) would otherwise hold the lock.
+qt_unlock_cache() { exec 8>&-; qt_cache_locked=; }
 
 # The patches for this target and Qt version: each says in its header which
 # targets it is for (Applies-To:) and, if not for all, from which qt6-base
