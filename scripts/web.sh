@@ -19,8 +19,8 @@
 #   packages  step 1 only
 #   qt     steps 1 and 2 only
 #   build  steps 1 to 3
-#   test   step 4 on an existing build-web/ (with the packages, the Linux
-#          checker and the browser driver it needs)
+#   test   step 4 (with the packages, the Linux checker and the browser
+#          driver it needs; on a fresh clone steps 1 to 3 first)
 #   serve  serves the built page on 127.0.0.1 and prints its address
 #
 # BANDPASS_QT_WASM_CACHE chooses the cache folder; by default it is
@@ -137,13 +137,15 @@ serve_page() {
 }
 
 # --- main --------------------------------------------------------------------
+if [ "$what" = test ] && [ ! -f build-web/CTestTestfile.cmake ]; then
+  echo "web: nothing built in build-web/ yet; building it first"
+  what=all
+fi
 case "$what" in
   serve) serve_page ;;
   test)
     # What the tests use besides the build: the packages, the Linux
     # checker of the current source and the browser driver.
-    [ -f build-web/CTestTestfile.cmake ] ||
-      { echo "web: nothing built in build-web/; run scripts/web.sh build first" >&2; exit 1; }
     install_packages
     build_host_checker
     install_driver

@@ -17,7 +17,7 @@
 # Usage: bash scripts/windows.sh [qt|build|test|all]   (default: all)
 #   qt     steps 1 and 2 only
 #   build  steps 1 to 3
-#   test   step 4 alone, on an existing build-windows/
+#   test   step 4 alone (on a fresh clone steps 1 to 3 first)
 #
 # Each step configures the trees it uses (build-windows/, and build/ for the
 # Linux end-to-end checker) with the options it needs, whatever another
@@ -111,8 +111,6 @@ build_windows() {
 # under Wine, in a Wine prefix made for this run.
 test_windows() {
   local prefix status=0
-  [ -f build-windows/CTestTestfile.cmake ] ||
-    { echo "windows: no tests in build-windows/ (bash scripts/windows.sh build makes them)" >&2; return 1; }
   prefix=$(mktemp -d "${TMPDIR:-/tmp}/bandpass-wine.XXXXXX")
   cleanup_paths+=("$prefix")
   wine_prefix=$prefix/wine
@@ -137,6 +135,10 @@ test_windows() {
 }
 
 # --- main --------------------------------------------------------------------
+if [ "$what" = test ] && [ ! -f build-windows/CTestTestfile.cmake ]; then
+  echo "windows: nothing built in build-windows/ yet; building it first"
+  what=all
+fi
 install_packages
 if [ "$what" != test ]; then build_qt; fi
 if [ "$what" = build ] || [ "$what" = all ]; then
