@@ -12,8 +12,7 @@
 #   need_packages PACKAGE... installs those missing, with apt
 #   logged LOG COMMAND...    runs COMMAND into LOG; on failure shows its end
 #   run_ctest ARGUMENT...    ctest, failing on no tests, and under CI on skips
-#   cleanup_paths, cleanup_pids
-#                            removed and ended however the script ends
+#   cleanup_paths            removed however the script ends
 tag=$(basename "$0" .sh)
 jobs=$(nproc)
 werror=OFF
@@ -64,12 +63,7 @@ run_ctest() {
 }
 
 cleanup_paths=()
-cleanup_pids=()
-common_cleanup() {
-  local pid
-  for pid in "${cleanup_pids[@]}"; do kill "$pid" 2>/dev/null || :; done
-  if ((${#cleanup_paths[@]})); then rm -rf "${cleanup_paths[@]}"; fi
-}
+common_cleanup() { if ((${#cleanup_paths[@]})); then rm -rf "${cleanup_paths[@]}"; fi; }
 trap common_cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM

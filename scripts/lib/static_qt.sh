@@ -4,29 +4,21 @@
 # shellcheck shell=bash disable=SC2154  # the caller sets target, cache and the options
 
 # The static Qt of the cross builds (scripts/windows.sh, scripts/web.sh),
-# built from Debian's qt6-base source of the machine's Qt version into a
-# cache folder, and what they build next to it. Sourced after common.sh.
-# The caller sets:
-#   target                windows or web (the patches say which they are for)
-#   cache                 the cache folder
-#   qt_configure_options  Qt's configure options
-#   qt_cmake_options      CMake options after configure's "--"
-#   qt_compiler           the cross compiler and
-#   qt_toolchain          its toolchain file: both shape the build
-#   qt_lean_keep          the unused parts Qt 6.4 builds for this target anyway
-# qt_lock_cache locks the cache until the script ends (two runs that share
-# it take turns); static_qt then sets qt_prefix, tools_prefix (GoogleTest's
-# and the like), qt_patches and qt_stamp, building Qt when no build of the
-# same stamp is there. The stamp is a digest of everything that shapes the
-# build: the version, the options, the patches' content, the compiler's
-# --version and the toolchain file. A build cut short is taken up where it
-# stopped; the trees of other versions and stamps are removed.
-#
-# BANDPASS_QT_PREFIX names a Qt built elsewhere (a changed one, to relink the
-# program with): it is used as given, never checked against a stamp and
-# never deleted. BANDPASS_QT_BUILD_STUB, for the scripts' own tests, is run
-# in place of unpacking, configuring, building and installing Qt, with the
-# work folder and the prefix as arguments.
+# from Debian's qt6-base source of the machine's Qt version, in a cache
+# folder. Sourced after common.sh. The caller sets target (windows or web),
+# cache, qt_configure_options, qt_cmake_options (after configure's "--"),
+# qt_compiler and qt_toolchain (the cross compiler and its toolchain file)
+# and qt_lean_keep (the unused parts Qt 6.4 must build anyway).
+# qt_lock_cache locks the cache until the script ends or qt_unlock_cache:
+# two runs that share it take turns. static_qt sets qt_prefix, tools_prefix,
+# qt_patches and qt_stamp, a digest of all that shapes the build (version,
+# options, the patches' content, the compiler's --version, the toolchain
+# file), and builds Qt unless a build of that stamp is there: a build cut
+# short is taken up where it stopped, other versions' trees are removed.
+# BANDPASS_QT_PREFIX names a Qt of one's own (to relink the program with a
+# changed Qt): used as given, never stamped, never deleted.
+# BANDPASS_QT_BUILD_STUB, for the scripts' own tests, runs in place of Qt's
+# unpacking, configure, build and install, given the work folder and prefix.
 
 source scripts/lib/qt_source.sh
 qt_patch_dir=scripts/patches/qt6-base
