@@ -9,7 +9,7 @@
 # committed state into it and, inside with chroot, runs stages of .ci/run:
 # the README's test command with warnings as errors, a short fuzzing run, the
 # Debian package build with its lintian, AppStream and desktop-entry checks,
-# and reuse lint. Everything the build needs is installed inside by
+# and the lint stage (reuse lint, shellcheck, the scripts' own tests). Everything the build needs is installed inside by
 # scripts/setup.sh.
 #
 # Usage (as root): scripts/debian13_check.sh [repository] [root]
@@ -42,7 +42,7 @@ else
   fuzz_seconds="${FUZZ_SECONDS:-10}"
   stages=(test)
   if [ "$fuzz_seconds" -gt 0 ]; then stages+=(fuzz); fi
-  stages+=(package reuse)
+  stages+=(package lint)
 fi
 
 [ "$(id -u)" -eq 0 ] || fail "needs root (debootstrap, mount, chroot)"
@@ -114,8 +114,10 @@ git clone -q --no-hardlinks "$repo" "$root$work"
 echo "== testing $(git -C "$repo" rev-parse --abbrev-ref HEAD) at $(git -C "$repo" rev-parse --short HEAD) in $root"
 
 echo "== .ci/run ${stages[*]}"
+# shellcheck disable=SC2016  # expanded inside the root
 in_root env CI=true FUZZ_SECONDS="$fuzz_seconds" \
   bash -c 'cd "$0" && exec bash .ci/run "$@"' "$work" "${stages[@]}"
+# shellcheck disable=SC2016
 in_root sh -c '. /etc/os-release; echo "== versions in $PRETTY_NAME:"
   g++ --version | head -n 1; clang++ --version | head -n 1; cmake --version | head -n 1
   dpkg-query -W -f "\${Package} \${Version}\n" qt6-base-dev reuse lintian appstream desktop-file-utils'

@@ -14,16 +14,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
-
-work=
-trap 'if [ -n "$work" ]; then rm -rf "$work"; fi' EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+# libFuzzer takes 0 for no limit at all.
+if ! [[ $seconds =~ ^[1-9][0-9]*$ ]]; then
+  echo "fuzz: the fuzzing time must be a whole number of seconds above 0, not '$seconds'" >&2
+  exit 2
+fi
+source scripts/lib/common.sh
 
 # clang and its run-time libraries come with the test tools.
 bash scripts/setup.sh test
-werror=OFF
-if [ -n "${CI:-}" ]; then werror=ON; fi
 # A tree configured with another compiler (by hand, say) cannot switch to
 # clang in place: CMake drops its cache half way and the configure fails.
 # Such a tree is configured afresh.
@@ -38,6 +37,7 @@ cmake --build build-fuzz
 mkdir -p build-fuzz/artifacts
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/bandpass-fuzz.XXXXXX")"
+cleanup_paths+=("$work")
 
 # Runs target $1 for $2 seconds on the copy of its corpus.
 fuzz() {

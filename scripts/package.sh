@@ -26,11 +26,7 @@ build=${1:?usage: scripts/package.sh <build dir> [output dir]}
 out=${2:-$build/package}
 fail() { echo "package: $*" >&2; exit 1; }
 
-work=
-trap 'if [ -n "$work" ]; then rm -rf "$work"; fi' EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
+source scripts/lib/common.sh
 # lintian, appstreamcli, desktop-file-validate and dpkg-dev.
 bash scripts/setup.sh test
 package_options=(-DCMAKE_BUILD_TYPE=Release -DBANDPASS_BUILD_APP=ON -DBANDPASS_SANITIZE=OFF -DBANDPASS_FUZZ=OFF)
@@ -39,8 +35,6 @@ if [ -f "$build/CMakeCache.txt" ]; then
     fail "$build is a cross build; the Debian package is made from a Linux build"
   cmake -S . -B "$build" "${package_options[@]}"
 else
-  werror=OFF
-  if [ -n "${CI:-}" ]; then werror=ON; fi
   fresh_options=("${package_options[@]}" -DBUILD_TESTING=OFF -DBANDPASS_BUILD_BENCH=OFF -DBANDPASS_WERROR="$werror")
   if [ "$(realpath -m "$build")" = "$(realpath -m build)" ]; then
     cmake --preset release "${fresh_options[@]}"
@@ -74,6 +68,7 @@ for f in usr/bin/bandpass usr/share/applications/$app_id.desktop \
   grep -q " \./$f\$" <<<"$contents" || fail "package lacks $f"
 done
 work=$(mktemp -d "${TMPDIR:-/tmp}/bandpass-package.XXXXXX")
+cleanup_paths+=("$work")
 dpkg-deb -x "$deb" "$work"
 out=$(desktop-file-validate "$work/usr/share/applications/$app_id.desktop" 2>&1) ||
   fail "desktop-file-validate: $out"

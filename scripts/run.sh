@@ -20,9 +20,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 what=${1:-start}
 case "$what" in start|build) ;; *) echo "usage: $0 [build]" >&2; exit 2 ;; esac
+source scripts/lib/common.sh
 bash scripts/setup.sh run
-werror=OFF
-if [ -n "${CI:-}" ]; then werror=ON; fi
 cmake --preset release -DBUILD_TESTING=OFF -DBANDPASS_BUILD_BENCH=OFF -DBANDPASS_WERROR="$werror"
 cmake --build build --target bandpass
 if [ "$what" = build ]; then

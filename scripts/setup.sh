@@ -14,7 +14,9 @@
 #         fuzzing, the Debian package and the licensing check need
 #         (scripts/test.sh, .ci/run); the default
 set -euo pipefail
+cd "$(dirname "$0")/.."
 group="${1:-test}"
+source scripts/lib/common.sh
 
 # Building and running: the compiler and build tools, Qt 6 Widgets, and the
 # faces the window draws its texts in.
@@ -31,7 +33,7 @@ test_packages=(
   clang libclang-rt-dev
   desktop-file-utils dpkg-dev file
   qt6-gtk-platformtheme at-spi2-core python3-pyatspi python3-xlib dbus
-  git reuse lintian appstream
+  git reuse shellcheck lintian appstream
 )
 case "$group" in
   run) packages=("${run_packages[@]}") ;;
@@ -39,30 +41,17 @@ case "$group" in
   *) echo "usage: scripts/setup.sh [run|test]" >&2; exit 2 ;;
 esac
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
-done
-
-if ((${#missing[@]})); then
-  echo "setup: installing ${missing[*]}"
-  sudo=()
-  if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" apt-get update -q
-  "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+need_packages "${packages[@]}"
 
 # The locale tests switch the C library to an Italian locale (comma as the
-# decimal separator); generate it once if the machine lacks it.
-if [ "$group" = test ] && ! locale -a 2>/dev/null | grep -qi '^it_IT\.utf-\?8$'; then
-  sudo=()
-  if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
-  if [ -f /etc/locale.gen ]; then
-    "${sudo[@]}" sed -i 's/^# *\(it_IT.UTF-8 UTF-8\)/\1/' /etc/locale.gen
-    grep -q '^it_IT.UTF-8 UTF-8' /etc/locale.gen || echo 'it_IT.UTF-8 UTF-8' | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
-    "${sudo[@]}" locale-gen >/dev/null
-  fi
+# decimal separator): made once if the machine lacks it, and a machine where
+# it cannot be made fails here, not in a test that would skip.
+has_italian() { locale -a 2>/dev/null | grep -qi '^it_IT\.utf-\?8$'; }
+if [ "$group" = test ] && ! has_italian; then
+  echo "setup: making the it_IT.UTF-8 locale"
+  [ -f /etc/locale.gen ] || { echo "setup: no /etc/locale.gen (package locales) to make it_IT.UTF-8 with" >&2; exit 1; }
+  "${sudo[@]}" sed -i 's/^# *\(it_IT.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -q '^it_IT.UTF-8 UTF-8' /etc/locale.gen || echo 'it_IT.UTF-8 UTF-8' | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+  "${sudo[@]}" locale-gen >/dev/null
+  has_italian || { echo "setup: locale-gen did not make it_IT.UTF-8; the locale tests need it" >&2; exit 1; }
 fi

@@ -13,9 +13,8 @@
 # tree held before.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/common.sh
 bash scripts/setup.sh test
-werror=OFF
-if [ -n "${CI:-}" ]; then werror=ON; fi
 cmake --preset release -DBANDPASS_WERROR="$werror"
 cmake --build build
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+run_ctest --test-dir build

@@ -1,6 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The bandpass developers
 #
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
 
 # Shared by scripts/windows.sh and scripts/web.sh, which both build a static
 # Qt from Debian's own qt6-base source of the machine's Qt version (and

@@ -136,6 +136,12 @@ TEST_F(ZeroComponentValues, AreShownAndSwept) {
   EXPECT_EQ(PixelAt(9200, 6400), kBlueRgb);
 }
 
+// The memory test is left out where the resident size says nothing of the
+// program's own memory: under AddressSanitizer, which keeps freed memory in
+// quarantine (LeakSanitizer checks that build at exit instead), and under
+// node, where /proc/self/status tells the size of node, its compiler and
+// heaps included. A test that could only skip there is not built there.
+#if !defined(BANDPASS_SANITIZED) && !defined(__EMSCRIPTEN__)
 // The memory the process holds resident, in kilobytes: Windows' working set,
 // elsewhere VmRSS from /proc. Nothing where it cannot be read.
 std::optional<long> ResidentKilobytes() {
@@ -165,16 +171,6 @@ std::optional<long> ResidentKilobytes() {
 class RepeatedClicks : public testing::Form1Fixture {};
 
 TEST_F(RepeatedClicks, KeepNoMemory) {
-#ifdef BANDPASS_SANITIZED
-  // AddressSanitizer keeps freed memory in quarantine, so the resident size
-  // says nothing here; LeakSanitizer checks this build at exit instead.
-  GTEST_SKIP() << "resident memory is not measured under AddressSanitizer";
-#endif
-#ifdef __EMSCRIPTEN__
-  // Under node, /proc/self/status tells the size of node, its compiler and
-  // heaps included, not of the program's own memory.
-  GTEST_SKIP() << "resident memory is not measured in the browser build";
-#endif
   if (!ResidentKilobytes()) GTEST_SKIP() << "the resident memory cannot be read here: no VmRSS in /proc/self/status";
   Open();
   Enter({"1000", "2000", "50", "100000", "1"});
@@ -192,6 +188,7 @@ TEST_F(RepeatedClicks, KeepNoMemory) {
   ASSERT_TRUE(before && after) << "the resident memory could be read once and then not";
   EXPECT_LT(*after - *before, 2048) << "resident memory grew from " << *before << " kB to " << *after << " kB";
 }
+#endif
 
 }  // namespace
 }  // namespace bandpass

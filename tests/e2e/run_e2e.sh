@@ -174,7 +174,8 @@ while ! grep -q '[0-9]' "$work/display" 2>/dev/null || ! timeout 5 xprop -displa
   before "$until" || fail "Xvfb was not accepting connections within 10 s: $(cat "$work/xvfb.log")"
   sleep 0.05
 done
-export DISPLAY=":$(tr -dc '0-9' <"$work/display")"
+DISPLAY=":$(tr -dc '0-9' <"$work/display")"
+export DISPLAY
 # A clean session: the system's openbox configuration (alt+F4 closes), no
 # desktop settings, no scaling, the C locale's full stop in the labels.
 export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
@@ -340,7 +341,8 @@ expect() {
   local name=$1
   shift
   step=$((step + 1))
-  local shot="$work/$(printf '%02d' "$step")-$name.ppm"
+  local shot
+  shot="$work/$(printf '%02d' "$step")-$name.ppm"
   local until
   until=$(deadline_in "$expect_seconds")
   while true; do
@@ -406,7 +408,9 @@ enter() {
   local text=$1
   shift
   click "$@"
-  timeout 10 xdotool key ctrl+a && timeout 20 xdotool type --delay 10 "$text" || fail "xdotool could not type $text"
+  if ! timeout 10 xdotool key ctrl+a || ! timeout 20 xdotool type --delay 10 "$text"; then
+    fail "xdotool could not type $text"
+  fi
 }
 
 # The four result labels with their captions or values: Label3 (L1),

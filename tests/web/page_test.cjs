@@ -626,7 +626,7 @@ async function checkLicences(browser, page, server) {
     path.join(server.root, buildOf(server.root), 'licences', 'NOTICE.txt'),
     'utf8',
   );
-  check(/changed so that/.test(notice) && /CMakeLists\.txt/.test(notice), 'the notice names no changed file of Qt');
+  check(/changed by these patches/.test(notice) && /CMakeLists\.txt/.test(notice), 'the notice names no changed file of Qt');
   await licences.close();
   console.log(`ok: the licences page lists ${own.length} files, all there`);
 }

@@ -42,7 +42,7 @@ export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 # the whole of it is kept when $2 is "kept".
 make_prefix() {
   local log=$1 kept=${2:+ (all of it in $1)} status=0
-  DISPLAY= timeout 300 wineboot --init >"$log" 2>&1 || status=$?
+  DISPLAY='' timeout 300 wineboot --init >"$log" 2>&1 || status=$?
   if ((status)); then
     echo "wine_run.sh: wineboot --init of the Wine prefix $WINEPREFIX failed with status $status; the end of its output$kept:" >&2
     tail -n 40 "$log" | sed 's/^/  /' >&2
@@ -83,6 +83,7 @@ fi
 
 own=$(mktemp -d "${TMPDIR:-/tmp}/bandpass-wine-run.XXXXXX")
 export WINEPREFIX=$own/wine
+# shellcheck disable=SC2317  # run by the trap below
 cleanup() {
   # Ends this prefix's server alone (status 1 when none is left).
   WINEPREFIX=$own/wine wineserver --kill || :

@@ -1,0 +1,158 @@
+# SPDX-FileCopyrightText: 2026 The bandpass developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash disable=SC2154  # the caller sets target, cache and the options
+
+# The static Qt of the cross builds (scripts/windows.sh, scripts/web.sh),
+# from Debian's qt6-base source of the machine's Qt version, in a cache
+# folder. Sourced after common.sh. The caller sets target (windows or web),
+# cache, qt_configure_options, qt_cmake_options (after configure's "--"),
+# qt_compiler and qt_toolchain (the cross compiler and its toolchain file)
+# and qt_lean_keep (the unused parts Qt 6.4 must build anyway).
+# qt_lock_cache locks the cache until the script ends or qt_unlock_cache:
+# two runs that share it take turns. static_qt sets qt_prefix, tools_prefix,
+# qt_patches and qt_stamp, a digest of all that shapes the build (version,
+# options, the patches' content, the compiler's --version, the toolchain
+# file), and builds Qt unless a build of that stamp is there: a build cut
+# short is taken up where it stopped, other versions' trees are removed.
+# BANDPASS_QT_PREFIX names a Qt of one's own (to relink the program with a
+# changed Qt): used as given, never stamped, never deleted.
+# BANDPASS_QT_BUILD_STUB, for the scripts' own tests, runs in place of Qt's
+# unpacking, configure, build and install, given the work folder and prefix.
+
+source scripts/lib/qt_source.sh
+qt_patch_dir=scripts/patches/qt6-base
+qt_cmake_options=() qt_lean_keep=()
+
+qt_lock_cache() {
+  [ -z "${qt_cache_locked:-}" ] || return 0
+  mkdir -p "$cache"
+  exec 8>>"$cache/.lock"
+  if ! flock -n 8; then
+    echo "$tag: waiting for another run that uses $cache"
+    flock 8
+  fi
+  qt_cache_locked=1
+}
+# Before the tests, which need nothing of the cache: a program they leave
+# running (a Wine server) would otherwise hold the lock.
+qt_unlock_cache() { exec 8>&-; qt_cache_locked=; }
+
+# The patches for this target and Qt version: each says in its header which
+# targets it is for (Applies-To:) and, if not for all, from which qt6-base
+# version on (Applies-From:).
+qt_select_patches() {
+  qt_patches=()
+  local p from
+  for p in "$qt_patch_dir"/*.patch; do
+    grep -qs "^Applies-To:.* $target\b" "$p" || continue
+    from=$(sed -n 's/^Applies-From: *//p' "$p")
+    if [ -n "$from" ] && dpkg --compare-versions "$qt_version_full" lt "$from"; then continue; fi
+    qt_patches+=("$p")
+  done
+}
+
+qt_make_stamp() {
+  {
+    echo "$qt_version_full"
+    printf '%s\n' "${qt_configure_options[@]}"
+    if ((${#qt_patches[@]})); then cat "${qt_patches[@]}"; fi
+    "$qt_compiler" --version
+    cat "$qt_toolchain"
+  } | sha256sum | cut -d ' ' -f 1
+}
+
+static_qt() {
+  qt_lock_cache
+  qt_read_version
+  [ -n "$qt_version_full" ] || { echo "$tag: qt6-base-dev is not installed" >&2; exit 1; }
+  qt_select_patches
+  # Qt 6.4 (Debian 12), whose build without them is tested, leaves out the
+  # shared list of unused parts but qt_lean_keep; later versions keep them.
+  if dpkg --compare-versions "$qt_version_full" lt 6.5~; then qt_add_lean_options "${qt_lean_keep[@]}"; fi
+  if [ -n "${BANDPASS_QT_PREFIX:-}" ]; then
+    qt_prefix=$BANDPASS_QT_PREFIX tools_prefix=$cache/tools-for-own-qt
+    [ -f "$qt_prefix/lib/cmake/Qt6/Qt6Config.cmake" ] ||
+      { echo "$tag: BANDPASS_QT_PREFIX=$qt_prefix holds no lib/cmake/Qt6/Qt6Config.cmake" >&2; exit 1; }
+    qt_stamp="the Qt in $qt_prefix"
+    echo "$tag: using the Qt in $qt_prefix as given (BANDPASS_QT_PREFIX)"
+    return
+  fi
+  qt_prefix=$cache/$qt_version_full tools_prefix=$cache/$qt_version_full
+  qt_stamp=$(qt_make_stamp)
+  if [ "$(cat "$qt_prefix/.complete" 2>/dev/null)" = "$qt_stamp" ]; then
+    echo "$tag: static Qt $qt_version_full for $target found in $qt_prefix"
+    return
+  fi
+  local work=$cache/build-$qt_version_full old
+  for old in "$cache"/*; do
+    if { [ -f "$old/.complete" ] || [[ $old == "$cache"/build-* ]]; } && [ "$old" != "$work" ]; then
+      rm -rf "$old"
+    fi
+  done
+  echo "$tag: building static Qt $qt_version_full for $target into $qt_prefix"
+  if [ -n "${BANDPASS_QT_BUILD_STUB:-}" ]; then
+    "$BANDPASS_QT_BUILD_STUB" "$work" "$qt_prefix"
+  else
+    if [ "$(cat "$work/.stamp" 2>/dev/null)" = "$qt_stamp" ]; then
+      echo "$tag: taking up the build cut short in $work"
+    else
+      rm -rf "$work"
+      qt_source_unpack "$work"
+      local p
+      for p in "${qt_patches[@]}"; do
+        patch -d "$work/src" -p1 --batch --forward --quiet <"$p" ||
+          { echo "$tag: $p does not apply to Qt $qt_version_full" >&2; exit 1; }
+      done
+      mkdir -p "$work/build"
+      (cd "$work/build" && "$work/src/configure" -prefix "$qt_prefix" "${qt_configure_options[@]}" \
+        -qt-host-path /usr -- -G Ninja "${qt_cmake_options[@]}")
+      echo "$qt_stamp" >"$work/.stamp"
+    fi
+    cmake --build "$work/build" --parallel "$jobs"
+    cmake --install "$work/build" >/dev/null
+  fi
+  rm -rf "$work"
+  echo "$qt_stamp" >"$qt_prefix/.complete"
+}
+
+# Configures the program's tree TREE with cmake ARGUMENT..., afresh when it
+# was configured against another Qt (its cache would keep that Qt's paths).
+qt_configure_tree() {
+  local tree=$1 fresh=()
+  shift
+  if [ -f "$tree/CMakeCache.txt" ] && [ "$(cat "$tree/.qt-stamp" 2>/dev/null)" != "$qt_stamp" ]; then
+    echo "$tag: $tree/ was configured against another Qt; configuring it afresh"
+    fresh=(--fresh)
+  fi
+  rm -f "$tree/.qt-stamp"
+  cmake "$@" "${fresh[@]}"
+  echo "$qt_stamp" >"$tree/.qt-stamp"
+}
+
+# A CMake project for the target (GoogleTest, Google Benchmark), built once
+# per version into tools_prefix from SOURCE, a folder or "debian" for
+# Debian's source package NAME:   build_tool NAME VERSION SOURCE OPTION...
+build_tool() {
+  local name=$1 version=$2 source=$3 work log=build-$target/$1.log
+  shift 3
+  [ ! -f "$tools_prefix/.$name-$version" ] || return 0
+  echo "$tag: building $name $version for $target into $tools_prefix"
+  work=$(mktemp -d "${TMPDIR:-/tmp}/bandpass-$name.XXXXXX")
+  cleanup_paths+=("$work")
+  if [ "$source" = debian ]; then debian_source_unpack "$name" "$version" "$work" && source=$work/src; fi
+  logged "$log" cmake -S "$source" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$tools_prefix" "$@"
+  logged "$log" cmake --build "$work/build" --parallel "$jobs"
+  logged "$log" cmake --install "$work/build"
+  rm -f "$tools_prefix/.$name"-*
+  touch "$tools_prefix/.$name-$version"
+}
+
+# The Linux build's end-to-end checker, which checks the cross-built
+# program's plot against the Linux program's (build/ of the release preset,
+# configured with its tests whatever configured it before).
+build_host_checker() {
+  cmake --preset release -DBANDPASS_WERROR="$werror" >/dev/null
+  cmake --build build --target e2e_checker --parallel "$jobs"
+}
