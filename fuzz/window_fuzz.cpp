@@ -283,14 +283,15 @@ class Window {
     list->setCurrentIndex(firstListIndex_);
     // A field scrolls its text as it paints, from where the last paint left
     // it, and a click lands on the character at that scroll: painted empty
-    // first, each field starts the run scrolled the same way.
+    // first (aside, into an image of the fuzzer's), each field starts the run
+    // scrolled the same way.
     for (const char* name : kFields) {
       auto* field = Child<QLineEdit>(form_, name);
       field->clear();
-      field->repaint();
+      field->render(&aside_);
     }
     list->clearEditText();
-    list->repaint();
+    list->lineEdit()->render(&aside_);
     for (int i = 0; i < 5; ++i) Child<QLineEdit>(form_, kFields[i])->setText(QString::fromUtf8(texts[i]));
     list->setEditText(QString::fromUtf8(texts[5]));
     if (QGuiApplication::focusWindow() != form_.windowHandle()) form_.activateWindow();
@@ -439,6 +440,7 @@ class Window {
   Form1 form_;
   QScreen* firstScreen_ = nullptr;
   std::vector<std::pair<QLabel*, QString>> captions_;
+  QImage aside_{320, 220, QImage::Format_RGB32};
   int firstListIndex_ = -1;
 };
 
