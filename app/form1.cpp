@@ -6,9 +6,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFocusEvent>
-#include <QGuiApplication>
-#include <QInputMethod>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLineEdit>
@@ -96,25 +93,6 @@ class ResetProbe final : public InputHold::Probe {
   bool pressOnReset_ = false;
 };
 
-#ifdef Q_OS_WASM
-// A phone's soft keyboard comes up for a field when the field is tapped:
-// Qt brings it up only for a tap on a field that already has the focus, so
-// the tap that gives the focus brings it up here.
-class SoftKeyboardOnTap final : public QObject {
- public:
-  using QObject::QObject;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::FocusIn &&
-        static_cast<const QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) {
-      QGuiApplication::inputMethod()->show();
-    }
-    return QObject::eventFilter(watched, event);
-  }
-};
-#endif
-
 }  // namespace
 
 Form1::Form1() : canvas_(*this) {
@@ -127,13 +105,6 @@ Form1::Form1() : canvas_(*this) {
   ConnectHandlers();
   resetProbe_ = std::make_unique<ResetProbe>(*this, *controls_.command3, *controls_.combo1);
   canvas_.Scheduler().Hold().SetProbe(resetProbe_.get());
-#ifdef Q_OS_WASM
-  auto* softKeyboard = new SoftKeyboardOnTap(this);
-  for (QLineEdit* field : {controls_.text1, controls_.text5, controls_.text2, controls_.text3, controls_.text4,
-                           controls_.combo1->lineEdit()}) {
-    if (field != nullptr) field->installEventFilter(softKeyboard);
-  }
-#endif
   canvas_.Cover();
   controls_.text1->setFocus();
 }

@@ -76,6 +76,19 @@ const phone = {
     'Chrome/120.0.0.0 Mobile Safari/537.36',
   platform: 'Linux armv8l',
 };
+// Screens at least as wide as the window, where the page stays at one CSS
+// pixel a logical pixel: a tablet (its user agent Chrome's on an Android
+// tablet) and a desktop.
+const unscaledScreens = [
+  {
+    name: 'tablet',
+    viewport: { width: 1024, height: 768, isMobile: true },
+    ratio: 2,
+    touch: true,
+    userAgent: phone.userAgent.replace('Pixel 8', 'Pixel Tablet').replace(' Mobile', ''),
+  },
+  { name: 'desktop', viewport: { width: 1280, height: 1024 }, ratio: 1, touch: false },
+];
 // The window's extent in logical pixels: Command3's right edge, Image1's
 // bottom edge.
 const windowExtent = { width: 993, height: 670 };
@@ -429,6 +442,37 @@ class Checker {
 // element takes the focus) and what it types reaches the field; "Ampiezza"
 // plots the design, and after a two-finger zoom "Fase " still works.
 async function drivePhone(browser, run, address, options) {
+  for (const screen of unscaledScreens) {
+    const page = await openPage(browser, { ...run, ratio: screen.ratio, touch: screen.touch }, screen.viewport);
+    if (screen.userAgent) await page.setUserAgent(screen.userAgent);
+    await start(page, address, `first frame on the ${screen.name}`);
+    const shown = await page.evaluate(() => {
+      const window = document.getElementById('qtcanvas');
+      const box = window.getBoundingClientRect();
+      return {
+        fit: document.documentElement.classList.contains('fit'),
+        scale: visualViewport.scale,
+        pageWidth: document.documentElement.clientWidth,
+        css: [box.width, box.height],
+        drawn: [window.width, window.height],
+      };
+    });
+    console.log(`${screen.name}: ${JSON.stringify(shown)}`);
+    check(
+      !shown.fit && shown.scale === 1 && shown.pageWidth === screen.viewport.width,
+      `the ${screen.name}'s page is scaled: ${JSON.stringify(shown)}`,
+    );
+    check(
+      shown.css[0] >= windowExtent.width && shown.css[1] >= windowExtent.height &&
+        shown.drawn[0] === Math.floor(shown.css[0] * screen.ratio) &&
+        shown.drawn[1] === Math.floor(shown.css[1] * screen.ratio),
+      `on the ${screen.name} the window is not drawn at ${screen.ratio} device pixels a CSS pixel: ` +
+        JSON.stringify(shown),
+    );
+    checkConsole(page);
+    await page.close();
+  }
+
   const page = await openPage(browser, run, { width: phone.width, height: phone.height, isMobile: true });
   const session = await page.createCDPSession();
   await session.send('Emulation.setUserAgentOverride', { userAgent: phone.userAgent, platform: phone.platform });
@@ -465,16 +509,22 @@ async function drivePhone(browser, run, address, options) {
   );
   await page.screenshot({ path: path.join(options.artifacts, 'phone.png') });
 
-  // A tap at a point of the page, through the zoom the screen shows it at.
-  const phoneRun = { ...run, touch: true };
+  // A tap at a point of the page. Chromium's input commands take their
+  // points in CSS pixels from the visible part's corner, unscaled by the
+  // zoom: a point of the page is only moved by that corner.
   let zoom = fitted;
-  const onScreen = ([x, y]) => [(x - zoom.x) * zoom.scale, (y - zoom.y) * zoom.scale];
-  // The window at one CSS pixel a logical pixel, whatever the zoom.
-  const checker = new Checker(options, phone.ratio, page, '.', {
-    clip: { x: 0, y: 0, width: 1000, height: 680, scale: 1 },
-    captureBeyondViewport: true,
-  });
+  const onScreen = ([x, y]) => [x - zoom.x, y - zoom.y];
+  const checker = new Checker(options, phone.ratio, page, '.');
+  // The window in the device pixels it takes on the screen.
+  const windowShot = (on, name) =>
+    on.screenshot({
+      path: path.join(options.artifacts, `${name}.png`),
+      clip: { x: 0, y: 0, width: 1000, height: 680, scale: fitted.scale },
+    });
   for (const [text, place] of fields) {
+    // The soft keyboard put away (its element loses the focus), so that
+    // each tap has to bring it back.
+    await page.evaluate(() => document.activeElement && document.activeElement.blur());
     await page.touchscreen.tap(...onScreen(checker.centre(place)));
     await page.waitForFunction(() => document.activeElement && document.activeElement.tagName === 'INPUT', {
       timeout: 5000,
@@ -485,38 +535,73 @@ async function drivePhone(browser, run, address, options) {
     // events of its own.
     for (const character of text) await page.keyboard.sendCharacter(character);
   }
-  await press(page, phoneRun, onScreen(checker.centre(ampiezza)));
-  await checker.expect('phone-amplitude', `grid,amplitude:${workedExample}`, [
-    '--design-labels',
-    workedExample,
-    '--label',
-    '8880',
-    '6720',
-    '0',
-    '5000',
-  ]);
+  const typed = await windowShot(page, 'phone-typed');
+  await page.touchscreen.tap(...onScreen(checker.centre(ampiezza)));
 
-  const [faseX, faseY] = onScreen(checker.centre(fase));
-  await session.send('Input.synthesizePinchGesture', {
-    x: Math.round(faseX),
-    y: Math.round(faseY),
-    scaleFactor: 2.5,
-    gestureSourceType: 'touch',
+  // Qt draws at the device pixels the window takes (the ratio times the
+  // zoom, at most the ratio): scaled to fit, 1.17 of them a logical pixel,
+  // which no window drawn elsewhere matches. The same window on the same
+  // phone, its fields tapped the same way but typed with key events (as
+  // the other runs type, and check), is the reference: the soft keyboard's
+  // window must match it pixel for pixel.
+  const reference = await openPage(browser, run, { width: phone.width, height: phone.height, isMobile: true });
+  await (await reference.createCDPSession()).send('Emulation.setUserAgentOverride', {
+    userAgent: phone.userAgent,
+    platform: phone.platform,
   });
+  await start(reference, address, 'first frame of the reference');
+  for (const [text, place] of fields) {
+    await reference.touchscreen.tap(...checker.centre(place));
+    await reference.keyboard.type(text, { delay: 10 });
+  }
+  await reference.touchscreen.tap(...checker.centre(ampiezza));
+  const deadline = Date.now() + 20000;
+  for (;;) {
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    const shown = await windowShot(page, 'phone-amplitude');
+    const expected = await windowShot(reference, 'phone-amplitude-reference');
+    if (shown.equals(expected) && !shown.equals(typed)) break;
+    check(
+      Date.now() < deadline,
+      'the design typed on the soft keyboard does not show as the one typed with keys ' +
+        `(${options.artifacts}/phone-amplitude.png, phone-amplitude-reference.png)`,
+    );
+  }
+  console.log('ok: phone-amplitude');
+  checkConsole(reference);
+  await reference.close();
+  await page.bringToFront();
+
+  // Two fingers spread apart on the page below the window, in line with
+  // "Fase ": the zoom keeps that point where it is, and the button in view.
+  // On the window itself Qt takes every touch and wheel for its own. This
+  // Chromium performs no pinch made of touch points (not even on a plain
+  // page), so the gesture comes from its default source, which zooms the
+  // page as a pinch does.
+  const [faseX, faseY] = checker.centre(fase);
+  const below = await page.evaluate(() => document.getElementById('about').getBoundingClientRect().bottom);
+  await session.send('Input.synthesizePinchGesture', { x: faseX, y: Math.ceil(below) + 6, scaleFactor: 2.5 });
   zoom = await view();
   console.log(`phone, zoomed: ${JSON.stringify(zoom)}`);
-  check(zoom.scale > fitted.scale * 1.5, `two fingers did not zoom: ${JSON.stringify(zoom)}`);
+  check(zoom.scale > fitted.scale * 2, `two fingers did not zoom: ${JSON.stringify(zoom)}`);
+  check(
+    faseX > zoom.x && faseX < zoom.x + zoom.width && faseY > zoom.y && faseY < zoom.y + zoom.height,
+    `"Fase " is out of view after the zoom: ${JSON.stringify(zoom)}`,
+  );
   await page.screenshot({ path: path.join(options.artifacts, 'phone-zoomed.png') });
-  await press(page, phoneRun, onScreen(checker.centre(fase)));
-  await checker.expect('phone-phase', `grid,amplitude:${workedExample},phase:${workedExample}`, [
-    '--design-labels',
-    workedExample,
-    '--label',
-    '8880',
-    '6720',
-    '0',
-    '5000',
-  ]);
+  // "Fase " adds the phase curve: the part of the plot below the pass band,
+  // where the amplitude's curve draws nothing, changes.
+  const plotBox = { x: 310, y: 40, width: 300, height: 380, scale: 1 };
+  const plotShot = () => page.screenshot({ clip: plotBox, captureBeyondViewport: true });
+  const before = await plotShot();
+  await page.touchscreen.tap(...onScreen([faseX, faseY]));
+  const phaseDeadline = Date.now() + 20000;
+  while ((await plotShot()).equals(before)) {
+    check(Date.now() < phaseDeadline, 'after the zoom, "Fase " drew nothing');
+    await new Promise((resolve) => setTimeout(resolve, 250));
+  }
+  await page.screenshot({ path: path.join(options.artifacts, 'phone-zoomed-phase.png') });
+  console.log('ok: phone-phase');
   checkConsole(page);
   console.log(`PASS: ${options.run}`);
   return 0;
