@@ -134,7 +134,14 @@ QObject* InputHold::ReceiverNow(QObject* receiver, const QEvent& event) {
   if (event.type() == QEvent::InputMethod) return QGuiApplication::focusObject();
   if (!IsPointerInput(event.type())) {
     // Keys and the context-menu key: the window that has the keyboard now.
-    if (QWindow* focus = QGuiApplication::focusWindow()) return focus;
+    // A popup that held input just closed stays the focus window until the
+    // window system says which window is active again; its keyboard has
+    // already gone back to the widget that had it before, and so do the keys.
+    QWindow* focus = QGuiApplication::focusWindow();
+    if (focus == nullptr || !focus->isVisible()) {
+      if (const QWidget* widget = QApplication::focusWidget()) focus = widget->window()->windowHandle();
+    }
+    if (focus != nullptr) return focus;
     return receiver;
   }
   // The pointer: its window, while that is still shown; an open popup takes

@@ -92,6 +92,13 @@ void PlotCanvas::DrawGrid() {
 
 void PlotCanvas::RunSweep(const FilterDesign& design, Curve curve) {
   if (scheduler_.Hold().HeldReset()) return;
+  // A repaint the system asked for before this click, which no paint has
+  // drawn yet (the click came out of the queue first), draws its grid now:
+  // under the curve, as when the paint comes first.
+  if (systemRepaint_ && !InputWaits()) {
+    systemRepaint_ = false;
+    emit systemRepaint();
+  }
   Record({false, design, curve});
   scheduler_.Start();
 }

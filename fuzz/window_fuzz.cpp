@@ -252,6 +252,12 @@ struct Seen {
 class Window {
  public:
   Window() {
+    // The controls never paint: the runs compare their texts, not their
+    // looks, and painting them was most of a run's time. The window itself
+    // paints, since its paints draw the grid the window system asks for. A
+    // field that never paints never scrolls its text either (it scrolls as it
+    // paints), so a click into it lands on the same character in both runs.
+    for (QWidget* child : form_.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->setUpdatesEnabled(false);
     form_.show();
     Settle();
     firstScreen_ = form_.screen();
@@ -281,17 +287,6 @@ class Window {
     Child<QLineEdit>(form_, "Text1")->setFocus();
     auto* list = Child<QComboBox>(form_, "Combo1");
     list->setCurrentIndex(firstListIndex_);
-    // A field scrolls its text as it paints, from where the last paint left
-    // it, and a click lands on the character at that scroll: painted empty
-    // first (aside, into an image of the fuzzer's), each field starts the run
-    // scrolled the same way.
-    for (const char* name : kFields) {
-      auto* field = Child<QLineEdit>(form_, name);
-      field->clear();
-      field->render(&aside_);
-    }
-    list->clearEditText();
-    list->lineEdit()->render(&aside_);
     for (int i = 0; i < 5; ++i) Child<QLineEdit>(form_, kFields[i])->setText(QString::fromUtf8(texts[i]));
     list->setEditText(QString::fromUtf8(texts[5]));
     if (QGuiApplication::focusWindow() != form_.windowHandle()) form_.activateWindow();
@@ -440,7 +435,6 @@ class Window {
   Form1 form_;
   QScreen* firstScreen_ = nullptr;
   std::vector<std::pair<QLabel*, QString>> captions_;
-  QImage aside_{320, 220, QImage::Format_RGB32};
   int firstListIndex_ = -1;
 };
 

@@ -154,6 +154,13 @@ TEST_F(HeldInputTest, HeldInputEndsAsIfItCameAfterTheSweep) {
          t.ClickAt(arrow);
          t.ClickAt(t.item_);
        }},
+      {"the list's arrow, an item, then Tab out of the list",
+       [](HeldInputTest& t) {
+         const QPoint arrow = t.CentreOf("Combo1") + QPoint(t.Control<QWidget>("Combo1")->width() / 2 - 4, 0);
+         t.ClickAt(arrow);
+         t.ClickAt(t.item_);
+         t.Key(Qt::Key_Tab);
+       }},
       {"a click into a field, then typing",
        [](HeldInputTest& t) {
          t.ClickOn("Text2");
@@ -296,6 +303,27 @@ TEST_F(HeldInputTest, ARepaintWaitsBehindTheInputBeforeIt) {
                 DrawGrid(s);
               }))
       << "the repaint's grid is not over the phase curve";
+}
+
+// A repaint the system asked for while idle, not yet painted when a click
+// comes out of the queue, draws its grid before that click draws: under the
+// curve, as when the paint comes first. So in the window under test of the
+// window fuzzer, a move to the other screen followed at once by "Ampiezza"
+// ended with the grid over the curve.
+TEST_F(HeldInputTest, ARepaintAskedForBeforeAClickDrawsUnderItsCurve) {
+  Enter({"1000", "2000", "50", "100000", "1"});
+  QCoreApplication::processEvents();
+  QWindowStateChangeEvent stateChange(Qt::WindowNoState);
+  QCoreApplication::sendEvent(form_.get(), &stateChange);  // the system asks for a repaint
+  Control<QPushButton>("Command1")->click();  // before the paint
+  WaitForSweep();
+  QCoreApplication::processEvents();
+  const FilterDesign design = *DesignFilter({1000, 2000, 50, 100000, 1}, "Butterworth");
+  EXPECT_TRUE(form_->SurfaceImage() == SurfaceAfter(*form_, [&](WindowSurface& s) {
+                DrawGrid(s);
+                AmplitudeSweep(design, s);
+              }))
+      << "the repaint's grid is over the curve";
 }
 
 // Key events the window system sends are held, and handed on in order, each

@@ -215,7 +215,8 @@ class LongClickTest : public testing::Form1Fixture {
 
   // The paints made from the click until its sweep ended, and what the
   // surface held then.
-  std::vector<PaintWatcher::Paint> ClickAndWatch(const char* button) {
+  // `whileSweeping` runs right after the click.
+  std::vector<PaintWatcher::Paint> ClickAndWatch(const char* button, const std::function<void()>& whileSweeping = {}) {
     watcher_.paints.clear();
     std::vector<PaintWatcher::Paint> paints;
     const auto connection = QObject::connect(form_.get(), &Form1::sweepEnded, [&] {
@@ -223,6 +224,7 @@ class LongClickTest : public testing::Form1Fixture {
       atTheEnd_ = form_->SurfaceImage();
     });
     Control<QPushButton>(button)->click();
+    if (whileSweeping) whileSweeping();
     WaitForSweep();
     QObject::disconnect(connection);
     return paints;
@@ -283,13 +285,16 @@ INSTANTIATE_TEST_SUITE_P(
     RowName);
 
 // The paints during a click show the surface and draw no grid, even when the
-// system asked for a repaint just before the click: that repaint draws the
-// grid after the click, over the curve, as it always has.
+// system asks for a repaint while the sweep draws: that repaint draws the
+// grid once the sweep has ended, over the curve. (One asked for before the
+// click draws its grid before the curve: see the held input's tests.)
 TEST_F(LongClickTest, ProgressPaintsDrawNoGrid) {
   EnterLong("300001", "1");
-  QWindowStateChangeEvent stateChange(Qt::WindowNoState);
-  QCoreApplication::sendEvent(form_.get(), &stateChange);  // the system asks for a repaint
-  const auto paints = ClickAndWatch("Command1");
+  const auto paints = ClickAndWatch("Command1", [&] {
+    ASSERT_TRUE(form_->Sweeping());
+    QWindowStateChangeEvent stateChange(Qt::WindowNoState);
+    QCoreApplication::sendEvent(form_.get(), &stateChange);  // the system asks for a repaint
+  });
   ASSERT_GE(paints.size(), 2u);
 
   // When the sweep ends, the surface holds the grid of the first display,
