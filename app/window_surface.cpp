@@ -101,6 +101,14 @@ void WindowSurface::PlotPoint(float x, float y, std::uint32_t colour) {
 void WindowSurface::PlotPoints(const float* x, const float* y, std::size_t count, std::uint32_t colour) {
   if (handedOut_) OwnPixels();
   const QRgb rgb = ToRgb(colour);
+  // In locals: a pixel written through bits_ might, for all the compiler
+  // knows, be one of these members, which it would then read again for
+  // every point.
+  uchar* const bits = bits_;
+  const qsizetype bytesPerLine = bytesPerLine_;
+  const double pixelsPerTwip = pixelsPerTwip_;
+  const int width = width_;
+  const int height = height_;
   int left = changedLeft_;
   int top = changedTop_;
   int right = changedRight_;
@@ -108,11 +116,11 @@ void WindowSurface::PlotPoints(const float* x, const float* y, std::size_t count
   for (std::size_t i = 0; i < count; ++i) {
     int px = 0;
     int py = 0;
-    if (!TwipsToPixel(static_cast<double>(x[i]), pixelsPerTwip_, width_, px) ||
-        !TwipsToPixel(static_cast<double>(y[i]), pixelsPerTwip_, height_, py)) {
+    if (!TwipsToPixel(static_cast<double>(x[i]), pixelsPerTwip, width, px) ||
+        !TwipsToPixel(static_cast<double>(y[i]), pixelsPerTwip, height, py)) {
       continue;  // outside the client area: not visible
     }
-    reinterpret_cast<QRgb*>(bits_ + py * bytesPerLine_)[px] = rgb;
+    reinterpret_cast<QRgb*>(bits + py * bytesPerLine)[px] = rgb;
     left = std::min(left, px);
     right = std::max(right, px);
     top = std::min(top, py);
