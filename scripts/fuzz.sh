@@ -60,8 +60,9 @@ fuzz() {
 # ratios 1 and 2, when neither the platform nor a scale is set.
 unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
 
-# As many targets at once as there are cores, each with a core of its own
-# for its whole time; each one's output is shown when it ends.
+# The core's three targets at once, then the window's alone: beside another
+# fuzzer, on a machine of two cores that share their units, it ran a quarter
+# slower. Each one's output is shown when it ends.
 running=()
 failed=()
 finish_running() {
@@ -84,16 +85,16 @@ stop_running() {
 }
 trap 'stop_running; exit 130' INT
 trap 'stop_running; exit 143' TERM
-cores=$(nproc)
-for target in number_text click ladder_lanes window; do
-  echo "== fuzzing ${target} for ${seconds} s"
-  cp -r "fuzz/corpus/${target}" "${work}/${target}"
-  fuzz "$target" "$seconds" >"${work}/${target}.log" 2>&1 &
-  pids[$target]=$!
-  running+=("$target")
-  if ((${#running[@]} >= cores)); then finish_running; fi
+for group in "number_text click ladder_lanes" window; do
+  for target in $group; do
+    echo "== fuzzing ${target} for ${seconds} s"
+    cp -r "fuzz/corpus/${target}" "${work}/${target}"
+    fuzz "$target" "$seconds" >"${work}/${target}.log" 2>&1 &
+    pids[$target]=$!
+    running+=("$target")
+  done
+  finish_running
 done
-finish_running
 if ((${#failed[@]})); then
   echo "fuzz: findings in ${failed[*]} (saved in build-fuzz/artifacts)" >&2
   exit 1
