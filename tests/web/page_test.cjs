@@ -515,12 +515,17 @@ async function drivePhone(browser, run, address, options) {
   let zoom = fitted;
   const onScreen = ([x, y]) => [x - zoom.x, y - zoom.y];
   const checker = new Checker(options, phone.ratio, page, '.');
-  // The window in the device pixels it takes on the screen.
-  const windowShot = (on, name) =>
-    on.screenshot({
+  // The window in the device pixels it takes on the screen. A tab behind
+  // another draws no frames, and a screenshot of it waits for one that never
+  // comes (so the phone's tab, once the reference's was opened in front of
+  // it): each tab is brought to the front first.
+  const windowShot = async (on, name) => {
+    await on.bringToFront();
+    return on.screenshot({
       path: path.join(options.artifacts, `${name}.png`),
       clip: { x: 0, y: 0, width: 1000, height: 680, scale: fitted.scale },
     });
+  };
   for (const [text, place] of fields) {
     // The soft keyboard put away (its element loses the focus), so that
     // each tap has to bring it back.
