@@ -5,14 +5,18 @@
 #include "app/plot_canvas.h"
 
 #include <QEvent>
+#include <QImage>
 #include <QMetaObject>
 #include <QtGlobal>
 #include <QPainter>
 #include <QPalette>
 #include <QPoint>
+#include <QRect>
 #include <QRectF>
+#include <QRegion>
 #include <QScreen>
 #include <QSize>
+#include <QSizeF>
 #include <QWidget>
 #include <QWindow>
 
@@ -47,6 +51,9 @@ bool PlotCanvas::Drawn::SameAs(const Drawn& other) const {
 PlotCanvas::PlotCanvas(QWidget& window)
     : window_(window), scheduler_([this](std::uint64_t steps) { return DrawSome(steps); }) {
   window_.installEventFilter(this);
+  // Every paint draws the surface over the whole of what it paints (see
+  // Paint), so Qt need not fill the window's background first.
+  window_.setAttribute(Qt::WA_OpaquePaintEvent);
   connect(&scheduler_, &SweepScheduler::sliceEnded, this, &PlotCanvas::ShowChanged);
   connect(&scheduler_, &SweepScheduler::drawingEnded, this, &PlotCanvas::DrawingEnded);
 }
@@ -244,7 +251,16 @@ void PlotCanvas::Paint() {
     emit systemRepaint();
   }
   QPainter painter(&window_);
-  painter.drawImage(QPoint(0, 0), surface_.Image());
+  const QImage& image = surface_.Image();
+  // The background where the surface does not reach (a window grown during
+  // a sweep, which covers it anew only at the end; a surface of another
+  // ratio), as Qt would have filled it: every pixel the surface covers only
+  // in part is filled too, under the surface's edge.
+  const QSizeF covered = image.deviceIndependentSize();
+  const QRegion uncovered =
+      QRegion(window_.rect()) - QRect(0, 0, static_cast<int>(covered.width()), static_cast<int>(covered.height()));
+  for (const QRect& rect : uncovered) painter.fillRect(rect, window_.palette().color(QPalette::Window));
+  painter.drawImage(QPoint(0, 0), image);
 }
 
 }  // namespace bandpass

@@ -313,6 +313,29 @@ TEST_F(LongClickTest, ProgressPaintsDrawNoGrid) {
               }));
 }
 
+// A window grown during a sweep past its surface (which covers the larger of
+// the window and the screen, and is covered anew when the sweep ends) shows
+// the window's background where the surface does not reach yet: the window
+// fills its own background, which Qt no longer does for it.
+TEST_F(LongClickTest, AWindowGrownDuringASweepShowsBackgroundBeyondTheSurface) {
+  EnterLong("300001", "1");
+  QImage shot;
+  QSize surface;
+  ClickAndWatch("Command1", [&] {
+    ASSERT_TRUE(form_->Sweeping());
+    const QSize covered = form_->screen()->size().expandedTo(form_->size());
+    form_->resize(covered.width() + 100, covered.height() + 100);
+    surface = form_->SurfaceImage().deviceIndependentSize().toSize();
+    shot = form_->grab().toImage();
+  });
+  ASSERT_LT(surface.width(), form_->width()) << "the surface grew during the sweep";
+  const QColor background = form_->palette().color(QPalette::Window);
+  const qreal ratio = shot.devicePixelRatio();
+  for (const QPoint at : {QPoint(surface.width() + 50, 10), QPoint(10, surface.height() + 50)}) {
+    EXPECT_EQ(shot.pixelColor(at * ratio).rgb(), background.rgb()) << at.x() << ", " << at.y();
+  }
+}
+
 // The progress paints fall on what the sweep has drawn, in logical pixels
 // whatever the device pixel ratio: within the plot area, and across most of
 // it as the curve grows. (Also run at ratio 2, where a rectangle left in
