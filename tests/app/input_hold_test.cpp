@@ -99,6 +99,15 @@ class HeldInputTest : public testing::Form1Fixture {
     ASSERT_TRUE(form_->Sweeping()) << "the sweep ended within its first slice";
   }
 
+  // The window system asks for the window to be drawn again.
+  void AskForRepaint() {
+    QWindowStateChangeEvent stateChange(Qt::WindowNoState);
+    QCoreApplication::sendEvent(form_.get(), &stateChange);
+  }
+
+  // The design of StartLongClick("100000").
+  static FilterDesign LongClickDesign() { return *DesignFilter({1000, 2000, 50, 100000, 1}, "Butterworth"); }
+
   // Where the list's second item shows when the list is open.
   QPoint item_;
 };
@@ -291,11 +300,10 @@ TEST_F(HeldInputTest, ResetStopsTheSweep) {
 TEST_F(HeldInputTest, ARepaintWaitsBehindTheInputBeforeIt) {
   StartLongClick("100000");
   ClickOn("Command2");  // "Fase ", held
-  QWindowStateChangeEvent stateChange(Qt::WindowNoState);
-  QCoreApplication::sendEvent(form_.get(), &stateChange);  // the system asks for a repaint
+  AskForRepaint();
   WaitForSweep();
   QCoreApplication::processEvents();
-  const FilterDesign design = *DesignFilter({1000, 2000, 50, 100000, 1}, "Butterworth");
+  const FilterDesign design = LongClickDesign();
   EXPECT_TRUE(form_->SurfaceImage() == SurfaceAfter(*form_, [&](WindowSurface& s) {
                 DrawGrid(s);
                 AmplitudeSweep(design, s);
@@ -313,12 +321,11 @@ TEST_F(HeldInputTest, ARepaintWaitsBehindTheInputBeforeIt) {
 TEST_F(HeldInputTest, ARepaintAskedForBeforeAClickDrawsUnderItsCurve) {
   Enter({"1000", "2000", "50", "100000", "1"});
   QCoreApplication::processEvents();
-  QWindowStateChangeEvent stateChange(Qt::WindowNoState);
-  QCoreApplication::sendEvent(form_.get(), &stateChange);  // the system asks for a repaint
+  AskForRepaint();
   Control<QPushButton>("Command1")->click();  // before the paint
   WaitForSweep();
   QCoreApplication::processEvents();
-  const FilterDesign design = *DesignFilter({1000, 2000, 50, 100000, 1}, "Butterworth");
+  const FilterDesign design = LongClickDesign();
   EXPECT_TRUE(form_->SurfaceImage() == SurfaceAfter(*form_, [&](WindowSurface& s) {
                 DrawGrid(s);
                 AmplitudeSweep(design, s);
