@@ -437,6 +437,60 @@ class Checker {
   }
 }
 
+// The share of a PNG screenshot's pixels that are nearly black (each
+// channel's sum under 192): a screenshot of 8-bit RGB or RGBA, as Chromium
+// takes them, unfiltered here row by row.
+function darkShare(png) {
+  let width = 0;
+  let height = 0;
+  let channels = 0;
+  const idat = [];
+  for (let at = 8; at < png.length; ) {
+    const length = png.readUInt32BE(at);
+    const type = png.toString('latin1', at + 4, at + 8);
+    const data = png.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      check(data[8] === 8 && (data[9] === 2 || data[9] === 6) && data[12] === 0, 'a screenshot of another PNG kind');
+      channels = data[9] === 6 ? 4 : 3;
+    } else if (type === 'IDAT') {
+      idat.push(data);
+    }
+    at += 12 + length;
+  }
+  const packed = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  let previous = Buffer.alloc(stride);
+  let dark = 0;
+  for (let y = 0; y < height; ++y) {
+    const filter = packed[y * (stride + 1)];
+    const row = Buffer.from(packed.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= channels ? row[i - channels] : 0;
+      const b = previous[i];
+      const c = i >= channels ? previous[i - channels] : 0;
+      let predicted = 0;
+      if (filter === 1) predicted = a;
+      else if (filter === 2) predicted = b;
+      else if (filter === 3) predicted = (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c;
+        const pa = Math.abs(p - a);
+        const pb = Math.abs(p - b);
+        const pc = Math.abs(p - c);
+        predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      row[i] = (row[i] + predicted) & 255;
+    }
+    for (let x = 0; x < width; ++x) {
+      if (row[x * channels] + row[x * channels + 1] + row[x * channels + 2] < 192) ++dark;
+    }
+    previous = row;
+  }
+  return dark / (width * height);
+}
+
 // The phone: the page scaled to fit the whole window across the screen,
 // zoom left free; a tap on a field brings up the soft keyboard (its input
 // element takes the focus) and what it types reaches the field; "Ampiezza"
@@ -576,6 +630,15 @@ async function drivePhone(browser, run, address, options) {
   checkConsole(reference);
   await reference.close();
   await page.bringToFront();
+  // The captions and values of the four components (Label8 to Label21,
+  // the form's background between them), in the page's CSS pixels: mostly
+  // light, their text dark. Drawn at another ratio after the zoom, they must
+  // stay so.
+  const componentLabels = { x: 712, y: 176, width: 137, height: 97, scale: 1 };
+  const labelsShare = async () =>
+    darkShare(await page.screenshot({ clip: componentLabels, captureBeyondViewport: true }));
+  const unzoomedShare = await labelsShare();
+  check(unzoomedShare < 0.3, `the component labels are dark before the zoom: ${unzoomedShare}`);
 
   // Two fingers spread apart on the page below the window, in line with
   // "Fase ": the zoom keeps that point where it is, and the button in view.
@@ -606,6 +669,16 @@ async function drivePhone(browser, run, address, options) {
     await new Promise((resolve) => setTimeout(resolve, 250));
   }
   await page.screenshot({ path: path.join(options.artifacts, 'phone-zoomed-phase.png') });
+  for (const labelsDeadline = Date.now() + 5000; ; ) {
+    const zoomedShare = await labelsShare();
+    if (zoomedShare < unzoomedShare + 0.1) break;
+    check(
+      Date.now() < labelsDeadline,
+      `after the zoom the component labels are drawn dark: ${zoomedShare} of their pixels, ` +
+        `${unzoomedShare} before (${options.artifacts}/phone-zoomed-phase.png)`,
+    );
+    await new Promise((resolve) => setTimeout(resolve, 250));
+  }
   console.log('ok: phone-phase');
   checkConsole(page);
   console.log(`PASS: ${options.run}`);
