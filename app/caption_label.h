@@ -11,12 +11,16 @@ namespace bandpass {
 
 // A label of the window. One that fits takes the exact size of its caption in
 // its font each time the caption is set, keeping its left and top; the others
-// keep their size and clip the caption.
+// keep their size and clip the caption. It fills its own background, with
+// the window's colour, under the caption.
 class CaptionLabel final : public QLabel {
  public:
   CaptionLabel(bool fits, QWidget* parent);
 
   void SetCaption(const QString& caption);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   bool fits_;

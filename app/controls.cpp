@@ -63,7 +63,6 @@ QWidget* CreateControl(const ControlLayout& entry, QWidget* parent) {
     }
     case ControlKind::Label: {
       auto* label = new CaptionLabel(entry.fits, parent);
-      label->setAutoFillBackground(true);
       label->setTextFormat(Qt::PlainText);
       label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
       return label;

@@ -16,6 +16,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QExposeEvent>
+#include <QLabel>
 #include <QPaintEvent>
 #include <QScreen>
 #include <QPalette>
@@ -176,12 +177,13 @@ class PaintWatcher : public QObject {
   struct Paint {
     bool busy;
     QRect rect;
+    QRegion region;
   };
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::Paint) {
       const QCursor* cursor = QGuiApplication::overrideCursor();
-      paints.push_back({cursor != nullptr && cursor->shape() == Qt::WaitCursor,
-                        static_cast<QPaintEvent*>(event)->rect()});
+      const auto* paint = static_cast<QPaintEvent*>(event);
+      paints.push_back({cursor != nullptr && cursor->shape() == Qt::WaitCursor, paint->rect(), paint->region()});
     }
     return false;
   }
@@ -341,19 +343,24 @@ TEST_F(LongClickTest, AWindowGrownDuringASweepShowsBackgroundBeyondTheSurface) {
 // it as the curve grows. (Also run at ratio 2, where a rectangle left in
 // device pixels, or scaled the wrong way, would reach out of the plot area.)
 // Paints elsewhere (a field's blinking cursor while a slow build's sweep
-// lets the event loop in) are not the sweep's.
+// lets the event loop in; the window under a label whose caption changed)
+// are not the sweep's.
 TEST_F(LongClickTest, ProgressPaintsFollowTheCurveAtAnyPixelRatio) {
   EnterLong("300001", "1");
+  QRegion labels;
+  for (const QLabel* label : form_->findChildren<QLabel*>()) labels += label->geometry();
   const auto paints = ClickAndWatch("Command1");
   // The click's grid is shown with its first slice: its axes' pixels, and
   // one round their ends.
   const QRect aroundThePlotArea = plotArea_.adjusted(0, 0, 1, 1);
   QRect covered;
   for (const auto& paint : paints) {
-    if (!paint.rect.intersects(plotArea_)) continue;
-    EXPECT_TRUE(aroundThePlotArea.contains(paint.rect)) << "a paint of " << paint.rect.x() << ", " << paint.rect.y() << ", "
-                                                 << paint.rect.width() << " x " << paint.rect.height();
-    covered |= paint.rect;
+    for (const QRect& rect : paint.region - labels) {
+      if (!rect.intersects(plotArea_)) continue;
+      EXPECT_TRUE(aroundThePlotArea.contains(rect))
+          << "a paint of " << rect.x() << ", " << rect.y() << ", " << rect.width() << " x " << rect.height();
+      covered |= rect;
+    }
   }
   EXPECT_GE(covered.width(), plotArea_.width() / 2);
 }
