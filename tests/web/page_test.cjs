@@ -800,7 +800,20 @@ async function checkLicences(browser, page, server) {
 async function driveOffline(browser, run, address, options, server) {
   printTransferSize(server.root);
   const page = await openPage(browser, run);
+  // Each WebGL context made before the first frame on a canvas outside the
+  // page: the first one a browser makes costs it half a second and more.
+  await page.evaluateOnNewDocument(() => {
+    const getContext = HTMLCanvasElement.prototype.getContext;
+    window.bandpassProbes = 0;
+    HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+      const context = getContext.call(this, kind, ...rest);
+      if (!this.isConnected && /webgl/.test(kind) && context) ++window.bandpassProbes;
+      return context;
+    };
+  });
   await start(page, address, 'first frame, cold');
+  const probes = await page.evaluate(() => window.bandpassProbes);
+  check(probes <= 1, `the page made ${probes} WebGL contexts to learn whether there is WebGL, not at most one`);
   await waitForOffline(page, buildOf(server.root));
   await checkInstallable(page);
   await checkLicences(browser, page, server);
