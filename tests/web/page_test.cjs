@@ -501,7 +501,13 @@ async function drivePhone(browser, run, address, options) {
     if (screen.userAgent) await page.setUserAgent(screen.userAgent);
     await start(page, address, `first frame on the ${screen.name}`);
     const shown = await page.evaluate(() => {
-      const window = document.getElementById('qtcanvas');
+      // Qt 6.4 draws into the page's canvas; later Qts draw each window
+      // into a canvas of its own, in a shadow root inside the page's element.
+      const screen = document.getElementById('qtcanvas');
+      const window =
+        screen.tagName === 'CANVAS'
+          ? screen
+          : screen.querySelector('#qt-shadow-container').shadowRoot.querySelector('canvas.qt-window-content');
       const box = window.getBoundingClientRect();
       return {
         fit: document.documentElement.classList.contains('fit'),
@@ -917,7 +923,8 @@ const failures = [
   {
     name: 'bandpass.wasm missing',
     missing: 'bandpass.wasm',
-    says: /could not download its program \(.*bandpass\.wasm.*\).*reload the page/s,
+    // Qt 6.4's loader names the file; later ones say "the wasm".
+    says: /could not download its program \(.*wasm.*\).*reload the page/s,
   },
   {
     name: 'Qt\'s loader missing',
