@@ -190,9 +190,14 @@ bool PlotCanvas::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::Resize:
       // The surface only grows and keeps what is drawn, but a sweep's
-      // points go where they would have gone before the resize.
+      // points go where they would have gone before the resize. A resize
+      // at another device pixel ratio is a move to another screen, whose
+      // event may come only after it (Qt 6.8): the surface then starts anew
+      // with everything drawn again, not blank.
       if (Drawing()) {
         coverPending_ = true;
+      } else if (!surface_.IsNull() && surface_.DevicePixelRatio() != window_.devicePixelRatioF()) {
+        QMetaObject::invokeMethod(this, &PlotCanvas::FollowRatio, Qt::QueuedConnection);
       } else {
         Cover();
       }

@@ -62,6 +62,8 @@ class WindowSurface final : public PlotSurface {
     handedOut_ = true;
     return image_;
   }
+  // Not covered yet: nothing to draw on.
+  bool IsNull() const { return image_.isNull(); }
   qreal DevicePixelRatio() const { return image_.devicePixelRatio(); }
   double PixelsPerTwip() const { return pixelsPerTwip_; }
 

@@ -22,6 +22,7 @@
 #include <QPalette>
 #include <QRectF>
 #include <QRegion>
+#include <QResizeEvent>
 #include <QTest>
 #include <QWindow>
 
@@ -385,9 +386,15 @@ class PlotOnANewScreen : public testing::Form1Fixture {
 
   // Moves the window there, keeping its logical size as a desktop does (the
   // offscreen platform keeps its device pixels instead), and lets it settle.
-  void Move() {
+  // resizedFirst: the window hears of its resize at the new ratio before it
+  // hears of the ratio itself, as with Qt 6.8.
+  void Move(bool resizedFirst = false) {
     const QSize size = form_->size();
     form_->windowHandle()->setScreen(other_);
+    if (resizedFirst) {
+      QResizeEvent resized(form_->size(), size);
+      QCoreApplication::sendEvent(form_.get(), &resized);
+    }
     form_->resize(size);
     WaitForSweep();
     QCoreApplication::processEvents();
@@ -403,8 +410,18 @@ class PlotOnANewScreen : public testing::Form1Fixture {
 // when the window is idle or while a sweep draws (which then goes on at the
 // new scale): the surface is what the same clicks give on that screen.
 TEST_F(PlotOnANewScreen, CurvesAreDrawnAgainAtTheNewScale) {
-  for (const bool duringASweep : {false, true}) {
-    SCOPED_TRACE(duringASweep ? "moved during a sweep" : "moved when idle");
+  const struct {
+    const char* name;
+    bool duringASweep;
+    bool resizedFirst;
+  } moves[] = {
+      {"moved when idle", false, false},
+      {"moved when idle, resized before the ratio's event", false, true},
+      {"moved during a sweep", true, false},
+      {"moved during a sweep, resized before the ratio's event", true, true},
+  };
+  for (const auto& [name, duringASweep, resizedFirst] : moves) {
+    SCOPED_TRACE(name);
     Open(Show::kNormal, QSize(1000, 720));
     const char* fMax = duringASweep ? "300000" : "5000";
     Enter({"1000", "2000", "50", QString::fromUtf8(fMax), "1"});
@@ -412,7 +429,7 @@ TEST_F(PlotOnANewScreen, CurvesAreDrawnAgainAtTheNewScale) {
     if (duringASweep) form_->SetSlicing({0ns, 1ms, 1024});
     QTest::mouseClick(Control<QPushButton>("Command1"), Qt::LeftButton);
     ASSERT_EQ(form_->Sweeping(), duringASweep);
-    Move();
+    Move(resizedFirst);
     ASSERT_EQ(form_->SurfaceImage().devicePixelRatio(), other_->devicePixelRatio());
     const FilterDesign design = *DesignFilter({1000, 2000, 50, std::stod(fMax), 1}, "Butterworth");
     EXPECT_TRUE(form_->SurfaceImage() == SurfaceAfter(*form_, [&](WindowSurface& s) {
