@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QWidget>
 
-#include <memory>
 #include <optional>
 
 #include "app/controls.h"
@@ -37,21 +36,31 @@ class Form1 : public QWidget {
   double SurfacePixelsPerTwip() const { return canvas_.PixelsPerTwip(); }
   // How long the slices of a sweep are (SweepScheduler): tests and the
   // fuzzer make them short, to act between them.
-  void SetSlicing(const SweepScheduler::Slicing& slicing) { canvas_.Scheduler().SetSlicing(slicing); }
-  // True while a sweep goes on drawing from the event loop, and until the
-  // input held meanwhile has been handed on (PlotCanvas).
-  bool Sweeping() const { return canvas_.InputWaits(); }
+  void SetSlicing(const SweepScheduler::Slicing& slicing) { canvas_.SetSlicing(slicing); }
+  // True while what the handlers drew is still being drawn from the event
+  // loop (PlotCanvas).
+  bool Sweeping() const { return canvas_.Drawing(); }
+  // The most handlers that have ever run at once: 1 once any has run, as
+  // no handler runs inside another.
+  int DeepestHandlerNesting() const { return deepestNesting_; }
 
  signals:
-  // A sweep has ended, before the input held meanwhile is handed on.
+  // What the handlers drew has all been drawn, or "Reset" stopped it.
   void sweepEnded();
 
  private:
   void ConnectHandlers();
-  // Connects a button's click to its handler. A click while the user's input
-  // waits (one the program makes itself, or a screen reader's "press") waits
-  // behind that input, as the user's own click would.
-  void OnClick(QPushButton* button, void (Form1::*handler)(), bool reset);
+  // Counts the handlers running, for DeepestHandlerNesting().
+  class Nesting {
+   public:
+    explicit Nesting(Form1& form);
+    ~Nesting();
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+
+   private:
+    Form1& form_;
+  };
 
   // Event handlers, in the order form1.cpp connects and defines them: the
   // repaint, then the clicks of "Reset", "Ampiezza" and "Fase ".
@@ -69,7 +78,8 @@ class Form1 : public QWidget {
 
   PlotCanvas canvas_;
   Form1Controls controls_;
-  std::unique_ptr<InputHold::Probe> resetProbe_;
+  int handlersRunning_ = 0;
+  int deepestNesting_ = 0;
 };
 
 }  // namespace bandpass

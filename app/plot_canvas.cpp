@@ -68,13 +68,17 @@ void PlotCanvas::Cover() {
 void PlotCanvas::ShowSurface() { window_.update(); }
 
 // Drawing the same thing again sets the same pixels to the same colours, so
-// the earlier drawing of it is wholly covered by the later one and need not
-// be kept (nor drawn again at another scale).
+// an earlier drawing of it is wholly covered by the later one: whether drawn
+// already or still waiting, it need not be kept (nor drawn again at another
+// scale, nor drawn at all). So holding Return on "Ampiezza" queues no more
+// than one click's drawing behind the one being drawn. The sweep partly
+// drawn stays: it goes on from where it is.
 void PlotCanvas::Record(const Drawn& drawn) {
-  for (std::size_t i = 0; i < done_;) {
-    if (drawn_[i].SameAs(drawn)) {
+  for (std::size_t i = 0; i < drawn_.size();) {
+    const bool partlyDrawn = i == done_ && sweep_.has_value();
+    if (!partlyDrawn && drawn_[i].SameAs(drawn)) {
       drawn_.erase(drawn_.begin() + static_cast<std::ptrdiff_t>(i));
-      --done_;
+      if (i < done_) --done_;
     } else {
       ++i;
     }
@@ -83,6 +87,8 @@ void PlotCanvas::Record(const Drawn& drawn) {
 }
 
 void PlotCanvas::ClearSurface() {
+  // Whatever waits would be cleared as soon as drawn.
+  scheduler_.Stop();
   drawn_.clear();
   done_ = 0;
   sweep_.reset();
@@ -98,26 +104,11 @@ void PlotCanvas::DrawGrid() {
 }
 
 void PlotCanvas::RunSweep(const FilterDesign& design, Curve curve) {
-  if (scheduler_.Hold().HeldReset()) return;
-  // A repaint the system asked for before this click, which no paint has
-  // drawn yet (the click came out of the queue first), draws its grid now:
-  // under the curve, as when the paint comes first.
-  if (systemRepaint_ && !InputWaits()) {
-    systemRepaint_ = false;
-    emit systemRepaint();
-  }
   Record({false, design, curve});
   scheduler_.Start();
 }
 
 bool PlotCanvas::DrawSome(std::uint64_t steps) {
-  // A "Reset" waits among the held input: it clears whatever would still be
-  // drawn here, so none of it is.
-  if (scheduler_.Hold().HeldReset()) {
-    sweep_.reset();
-    done_ = drawn_.size();
-    return true;
-  }
   while (done_ < drawn_.size()) {
     const Drawn& next = drawn_[done_];
     if (next.grid) {
@@ -152,29 +143,10 @@ void PlotCanvas::DrawingEnded() {
   ShowSurface();
 }
 
-// The window system asks for the window to be drawn again. While input
-// waits, the grid of that repaint waits its turn behind the input that came
-// before it, in the same queue; else the next paint draws it. Asked again
-// with nothing held since, the repaint that waits last is the same one; asked
-// again after more input (say, moved back and forth around a held click), it
-// is another, behind that input, as its grid would come after that click's
-// drawing had the click been handled at once.
-void PlotCanvas::AskedToRepaint() {
-  systemRepaint_ = true;
-  if (!InputWaits()) return;
-  InputHold& hold = scheduler_.Hold();
-  if (repaintsWaiting_ > 0 && hold.HeldSoFar() == heldAtLastRepaint_) return;
-  ++repaintsWaiting_;
-  hold.Defer(
-      [this] {
-        --repaintsWaiting_;
-        systemRepaint_ = false;
-        emit systemRepaint();
-        ShowSurface();
-      },
-      false);
-  heldAtLastRepaint_ = hold.HeldSoFar();
-}
+// The window system asks for the window to be drawn again: the repaint's
+// handler runs now, so its grid takes its turn behind what was asked for
+// before it.
+void PlotCanvas::AskedToRepaint() { emit systemRepaint(); }
 
 bool PlotCanvas::eventFilter(QObject* watched, QEvent* event) {
   if (watched != &window_) {
@@ -249,11 +221,6 @@ void PlotCanvas::Paint() {
     // Never drawn while painting: the first slice of the drawing again
     // may paint.
     QMetaObject::invokeMethod(this, &PlotCanvas::FollowRatio, Qt::QueuedConnection);
-  } else if (!InputWaits() && systemRepaint_) {
-    // What the system asked for waits while a sweep draws, and while input
-    // that came before it waits: its paints only show the surface.
-    systemRepaint_ = false;
-    emit systemRepaint();
   }
   QPainter painter(&window_);
   const QImage& image = surface_.Image();

@@ -23,27 +23,27 @@ class QWidget;
 namespace bandpass {
 
 // The plot drawn straight onto a window's client area: the drawing surface
-// that covers the area, the rules for when the grid is drawn again, and what
-// the window's handlers draw there, kept so that it can be drawn again.
+// that covers the area, the rules for when the grid is drawn again, and the
+// list of what the window's handlers draw there, drawn in order.
+//
+// The window's handlers run as their events come and append what they draw
+// (a clear, the grid, a sweep) to the list; the canvas draws it in that
+// order, in slices from the event loop (SweepScheduler), so the window keeps
+// handling every event while a long curve draws. The pixels are then those
+// of handling every event to its end before the next: a handler reads only
+// the fields and the list, and only the drawing touches the surface.
 //
 // The window system's own repaints (first display, resize, restore, an
-// uncovered window) emit systemRepaint() before the window shows the surface,
-// so the grid is drawn over whatever the surface holds. The program's own
-// paints (after a click, and after each slice of a sweep) only show the
-// surface. The canvas hears the window's events through an event filter;
-// the window itself overrides none.
+// uncovered window) emit systemRepaint() when the system asks for them,
+// so that the repaint's grid takes its turn in the list. Paints themselves
+// only show the surface. The canvas hears the window's events through an
+// event filter; the window itself overrides none.
 //
-// Sweeps are drawn in slices by a SweepScheduler, which holds the user's
-// input meanwhile; the grid of a repaint the system asks for meanwhile waits
-// in the same queue, behind the input that came before it, so that what the
-// window shows is what it would show had nothing happened until the sweep
-// ended and then everything come in order.
-//
-// Everything drawn since the surface was last cleared is kept as a list of
-// what drew it (the grid, each sweep), in order. A move to a screen of
-// another device pixel ratio draws that list again on a surface at the new
-// ratio, in slices like any sweep, so the curves come back crisp at the new
-// scale; a sweep under way then goes on at the new scale.
+// Everything drawn since the surface was last cleared stays in the list, in
+// order. A move to a screen of another device pixel ratio draws that list
+// again on a surface at the new ratio, in slices like any sweep, so the
+// curves come back crisp at the new scale; a sweep under way then goes on at
+// the new scale.
 class PlotCanvas final : public QObject {
   Q_OBJECT
 
@@ -63,38 +63,38 @@ class PlotCanvas final : public QObject {
   QImage Image() const { return surface_.Image(); }
   double PixelsPerTwip() const { return surface_.PixelsPerTwip(); }
 
-  // What the window's handlers draw, in the order they call them.
+  // What the window's handlers draw, in the order they call them. A clear
+  // drops whatever still waits to be drawn, stops the sweep being drawn, and
+  // clears the surface at once; the grid is drawn at once unless drawing
+  // waits before it; a sweep's first slice draws at once, unless drawing
+  // waits before it, and the rest follows from the event loop.
   void ClearSurface();
   void DrawGrid();
-  // Draws the sweep of `curve` for `design`: its first slice at once, the
-  // rest from the event loop with the user's input held. Not drawn at all
-  // while a "Reset" click is held, which will clear whatever it draws.
   void RunSweep(const FilterDesign& design, Curve curve);
 
   // Asks for the window to show the surface once the event loop gets to it.
   void ShowSurface();
 
-  // True while a sweep (or a drawing again at a new scale) goes on from the
-  // event loop.
+  // True while drawing goes on from the event loop: a sweep, what waits
+  // behind it, or the list drawn again at a new scale.
   bool Drawing() const { return scheduler_.Drawing(); }
-  // True while the user's input waits: during a sweep's later slices, and
-  // until what came meanwhile has been handed on.
-  bool InputWaits() const { return scheduler_.Drawing() || scheduler_.Hold().HeldCount() != 0; }
-  SweepScheduler& Scheduler() { return scheduler_; }
+  // How long the slices are: tests and the fuzzer make them short, to act
+  // between them.
+  void SetSlicing(const SweepScheduler::Slicing& slicing) { scheduler_.SetSlicing(slicing); }
 
  signals:
-  // The window system asked for the window to be drawn again; emitted while
-  // the window paints, before it shows the surface, never during a sweep.
+  // The window system asks for the window to be drawn again: emitted as it
+  // asks, from the event that asks, never from inside a handler.
   void systemRepaint();
-  // A sweep has ended; emitted before the window catches up with what waited
-  // for it: the repaint the system asked for and the held input.
+  // Drawing from the event loop has ended: everything in the list is drawn,
+  // or a clear stopped it.
   void sweepEnded();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // What drew on the surface since it was last cleared.
+  // What draws, or drew, on the surface since it was last cleared.
   struct Drawn {
     bool grid;  // the grid, else a sweep
     FilterDesign design;
@@ -106,6 +106,7 @@ class PlotCanvas final : public QObject {
   // Draws everything again at the window's device pixel ratio, if the
   // surface is at another.
   void FollowRatio();
+  // Appends `drawn` to the list.
   void Record(const Drawn& drawn);
   // Draws about `steps` more steps of what waits in drawn_; true once done.
   bool DrawSome(std::uint64_t steps);
@@ -116,18 +117,11 @@ class PlotCanvas final : public QObject {
   QWidget& window_;
   WindowSurface surface_;
   std::vector<Drawn> drawn_;
-  // How many of drawn_ are on the surface; the next one is being drawn.
+  // How many of drawn_ are on the surface; the next one is being drawn, and
+  // the rest wait.
   std::size_t done_ = 0;
-  std::optional<ResumableSweep> sweep_;  // the one being drawn
+  std::optional<ResumableSweep> sweep_;  // drawn_[done_], partly drawn
   SweepScheduler scheduler_;
-  // Set when the window system asks for the window to be drawn again (first
-  // display, resize, restore, expose); the next paint after any sweep then
-  // emits systemRepaint().
-  bool systemRepaint_ = true;
-  // How many repaints' grids wait among the held input, and how many items
-  // had been held when the last of them was.
-  int repaintsWaiting_ = 0;
-  std::uint64_t heldAtLastRepaint_ = 0;
   // Set by a resize during a sweep: the surface covers the window anew once
   // the sweep has ended.
   bool coverPending_ = false;

@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <utility>
 
 namespace bandpass {
@@ -15,18 +16,20 @@ SweepScheduler::SweepScheduler(Draw draw) : draw_(std::move(draw)) {
   sliceTimer_.setSingleShot(true);
   sliceTimer_.setInterval(0);
   connect(&sliceTimer_, &QTimer::timeout, this, [this] { Slice(slicing_.later); });
-  handOnTimer_.setSingleShot(true);
-  handOnTimer_.setInterval(0);
-  connect(&handOnTimer_, &QTimer::timeout, this, &SweepScheduler::HandOn);
 }
 
 SweepScheduler::~SweepScheduler() { SetBusyPointer(false); }
+
+void SweepScheduler::SetSlicing(const Slicing& slicing) {
+  slicing_ = slicing;
+  slicing_.stepsPerLook = std::max<std::uint64_t>(slicing_.stepsPerLook, 1);
+}
 
 void SweepScheduler::SetBusyPointer(bool busy) {
   if (busy == busyPointer_) return;
   busyPointer_ = busy;
   if (busy) {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
   } else {
     QGuiApplication::restoreOverrideCursor();
   }
@@ -36,6 +39,10 @@ void SweepScheduler::Start() {
   if (drawing_) return;  // the slices under way draw it after what waits before it
   drawing_ = true;
   Slice(slicing_.first);
+}
+
+void SweepScheduler::Stop() {
+  if (drawing_) End();
 }
 
 void SweepScheduler::Slice(std::chrono::nanoseconds time) {
@@ -49,7 +56,6 @@ void SweepScheduler::Slice(std::chrono::nanoseconds time) {
     End();
     return;
   }
-  hold_.SetBusy(true);
   SetBusyPointer(true);
   sliceTimer_.start();
 }
@@ -57,16 +63,8 @@ void SweepScheduler::Slice(std::chrono::nanoseconds time) {
 void SweepScheduler::End() {
   sliceTimer_.stop();
   drawing_ = false;
-  hold_.SetBusy(false);
   SetBusyPointer(false);
   emit drawingEnded();
-  if (hold_.HeldCount() != 0) handOnTimer_.start();
-}
-
-void SweepScheduler::HandOn() {
-  if (drawing_) return;  // drawing again: End() comes back here
-  hold_.HandOnOne();
-  if (!drawing_ && hold_.HeldCount() != 0) handOnTimer_.start();
 }
 
 }  // namespace bandpass

@@ -11,21 +11,17 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/input_hold.h"
-
 namespace bandpass {
 
-// Draws long work in slices, so that the program keeps answering the window
-// system while a curve is drawn, and holds the user's input meanwhile.
+// Decides when long drawing runs: in slices, so that the window goes on
+// handling every event (the window system's, the user's) while a curve is
+// drawn.
 //
-// The first slice runs at once, inside the click that asked for it; work
-// left after it goes on in further slices from the event loop, with the
-// user's input held (InputHold) and the busy pointer up. When the work is
-// done the pointer comes down, drawingEnded() lets the window catch up with
-// what waited (a repaint the system asked for), and then the held input is
-// handed on from the event loop, one item a turn, never one inside another.
-// Handing on stops at an item that starts new work, and goes on when that
-// work is done.
+// The first slice runs at once, inside the call that asked for the work;
+// work left after it goes on in further slices from the event loop, each a
+// turn of its own, with the busy pointer up (busy, and still usable). When
+// the work is done, or stopped, the pointer comes down and drawingEnded()
+// is emitted.
 //
 // This is the one place that reads the clock while the window draws.
 class SweepScheduler final : public QObject {
@@ -40,7 +36,7 @@ class SweepScheduler final : public QObject {
     // How long each later slice draws before the event loop gets its turn.
     std::chrono::nanoseconds later = std::chrono::milliseconds(50);
     // How many steps are drawn between two reads of the clock: a few
-    // milliseconds' worth even where a step is slow (sanitizers).
+    // milliseconds' worth even where a step is slow (sanitizers). At least 1.
     std::uint64_t stepsPerLook = 4096;
   };
 
@@ -54,35 +50,32 @@ class SweepScheduler final : public QObject {
   SweepScheduler(const SweepScheduler&) = delete;
   SweepScheduler& operator=(const SweepScheduler&) = delete;
 
-  void SetSlicing(const Slicing& slicing) { slicing_ = slicing; }
+  // A `stepsPerLook` of 0 is taken as 1: no slice may run without drawing.
+  void SetSlicing(const Slicing& slicing);
   const Slicing& GetSlicing() const { return slicing_; }
 
   // New work waits: drawn from its first slice at once, or after the work
   // already being drawn.
   void Start();
-  // True from Start() until the work is done.
+  // No more slices: what waited has been dropped.
+  void Stop();
+  // True from Start() until the work is done or stopped.
   bool Drawing() const { return drawing_; }
-
-  InputHold& Hold() { return hold_; }
-  const InputHold& Hold() const { return hold_; }
 
  signals:
   // A slice has drawn: the window shows what changed.
   void sliceEnded();
-  // The work is done; emitted before held input is handed on.
+  // The work is done, or stopped.
   void drawingEnded();
 
  private:
   void Slice(std::chrono::nanoseconds time);
   void End();
-  void HandOn();
   void SetBusyPointer(bool busy);
 
   Draw draw_;
-  InputHold hold_;
   Slicing slicing_;
   QTimer sliceTimer_;
-  QTimer handOnTimer_;
   bool drawing_ = false;
   bool busyPointer_ = false;
 };

@@ -184,7 +184,7 @@ class PaintWatcher : public QObject {
     if (event->type() == QEvent::Paint) {
       const QCursor* cursor = QGuiApplication::overrideCursor();
       const auto* paint = static_cast<QPaintEvent*>(event);
-      paints.push_back({cursor != nullptr && cursor->shape() == Qt::WaitCursor, paint->rect(), paint->region()});
+      paints.push_back({cursor != nullptr && cursor->shape() == Qt::BusyCursor, paint->rect(), paint->region()});
     }
     return false;
   }
@@ -243,7 +243,7 @@ struct ClickRow {
   const char* button;
   const char* fMax;
   const char* step;
-  bool held;  // outlasts its first slice, so input is held
+  bool long_;  // outlasts its first slice
 };
 
 std::string RowName(const ::testing::TestParamInfo<ClickRow>& row) { return row.param.name; }
@@ -254,22 +254,22 @@ void PrintTo(const ClickRow& row, std::ostream* out) { *out << row.name; }
 class LongClickRows : public LongClickTest, public ::testing::WithParamInterface<ClickRow> {};
 
 // A sweep that outlasts its first slice is painted again and again while it
-// draws, under the busy pointer, which is up exactly while input is held;
+// draws, under the busy pointer, which is up exactly while drawing waits;
 // one that ends within its first slice shows no busy pointer and is painted
 // once, after its click. The pointer is down once the sweep has ended.
-TEST_P(LongClickRows, PaintsAsItGoesUnderTheBusyPointerWhileInputIsHeld) {
+TEST_P(LongClickRows, PaintsAsItGoesUnderTheBusyPointerWhileDrawingWaits) {
   const ClickRow& row = GetParam();
   EnterLong(row.fMax, row.step);
   const auto paints = ClickAndWatch(row.button);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   int inPlotArea = 0;
   for (const auto& paint : paints) {
-    EXPECT_EQ(paint.busy, row.held);
+    EXPECT_EQ(paint.busy, row.long_);
     // Only what changed is painted, never the whole window.
     EXPECT_FALSE(paint.rect.contains(form_->rect()));
     inPlotArea += plotArea_.contains(paint.rect) ? 1 : 0;
   }
-  EXPECT_GE(inPlotArea, row.held ? 2 : 0);
+  EXPECT_GE(inPlotArea, row.long_ ? 2 : 0);
   QCoreApplication::processEvents();  // the repaint after the click: the pointer is back
   ASSERT_FALSE(watcher_.paints.empty());
   EXPECT_FALSE(watcher_.paints.back().busy);
@@ -288,9 +288,10 @@ INSTANTIATE_TEST_SUITE_P(
     RowName);
 
 // The paints during a click show the surface and draw no grid, even when the
-// system asks for a repaint while the sweep draws: that repaint draws the
-// grid once the sweep has ended, over the curve. (One asked for before the
-// click draws its grid before the curve: see the held input's tests.)
+// system asks for a repaint while the sweep draws: that repaint draws its
+// grid in its turn, once the sweep has ended, over the curve. (One asked for
+// before the click draws its grid before the curve: see the tests of input
+// during a sweep.)
 TEST_F(LongClickTest, ProgressPaintsDrawNoGrid) {
   EnterLong("300001", "1");
   const auto paints = ClickAndWatch("Command1", [&] {
@@ -300,18 +301,12 @@ TEST_F(LongClickTest, ProgressPaintsDrawNoGrid) {
   });
   ASSERT_GE(paints.size(), 2u);
 
-  // When the sweep ends, the surface holds the grid of the first display,
-  // then the click's grid and curve, and nothing drawn in between.
-  auto click = [](WindowSurface& s) {
-    DrawGrid(s);
-    AmplitudeSweep(*DesignFilter({1000, 2000, 50, 300001, 1}, "Butterworth"), s);
-  };
-  EXPECT_TRUE(atTheEnd_ == SurfaceAfter(*form_, click));
-
-  // The repaint the system asked for.
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(form_->SurfaceImage() == SurfaceAfter(*form_, [&](WindowSurface& s) {
-                click(s);
+  // When the drawing ends, the surface holds the grid of the first display,
+  // then the click's grid and curve, then the grid of the repaint, and
+  // nothing drawn in between.
+  EXPECT_TRUE(atTheEnd_ == SurfaceAfter(*form_, [](WindowSurface& s) {
+                DrawGrid(s);
+                AmplitudeSweep(*DesignFilter({1000, 2000, 50, 300001, 1}, "Butterworth"), s);
                 DrawGrid(s);
               }));
 }
@@ -442,11 +437,11 @@ TEST_F(PlotOnANewScreen, CurvesAreDrawnAgainAtTheNewScale) {
   }
 }
 
-// Moved there and back while a sweep draws, around a click that waits: each
-// move's repaint draws its grid in its turn among the held input, as it
-// would had the click been handled at once, so the grid of the move back,
-// which came after the click, covers the click's curve.
-TEST_F(PlotOnANewScreen, EachMoveRepaintsInItsTurnAmongHeldInput) {
+// Moved there and back while a sweep draws, around a second click: each
+// move's repaint draws its grid in its turn, as when every event is drawn to
+// its end before the next, so the grid of the move back, which came after
+// the click, covers the click's curve.
+TEST_F(PlotOnANewScreen, EachMoveRepaintsInItsTurn) {
   QScreen* const first = form_->screen();
   auto moveTo = [&](QScreen* screen) {
     const QSize size = form_->size();
@@ -454,26 +449,36 @@ TEST_F(PlotOnANewScreen, EachMoveRepaintsInItsTurnAmongHeldInput) {
     form_->resize(size);
     QCoreApplication::processEvents();
   };
-  Enter({"1000", "2000", "50", "300000", "1"});
-  form_->SetSlicing({0ns, 1ms, 1024});
-  QTest::mouseClick(Control<QPushButton>("Command1"), Qt::LeftButton);
-  moveTo(other_);
-  QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, {}, Control<QPushButton>("Command1")->geometry().center());
-  ASSERT_TRUE(form_->Sweeping()) << "the click was not held";
-  moveTo(first);
+  auto clickAndMove = [&](const SweepScheduler::Slicing& slicing) {
+    Open(Show::kNormal, QSize(1000, 720));
+    Enter({"1000", "2000", "50", "300000", "1"});
+    form_->SetSlicing(slicing);
+    QTest::mouseClick(Control<QPushButton>("Command1"), Qt::LeftButton);
+    moveTo(other_);
+    QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, {}, Control<QPushButton>("Command2")->geometry().center());
+    moveTo(first);
+  };
+  // Each event drawn to its end before the next.
+  clickAndMove({24h, 24h, 4096});
+  ASSERT_FALSE(form_->Sweeping());
+  const QImage inOrder = form_->SurfaceImage();
+  // 64 steps a slice: the sweep outlasts the moves and the click.
+  clickAndMove({0ns, 0ns, 64});
   ASSERT_TRUE(form_->Sweeping());
   WaitForSweep();
   QCoreApplication::processEvents();
   form_->repaint();
   WaitForSweep();
   ASSERT_EQ(form_->SurfaceImage().devicePixelRatio(), first->devicePixelRatio());
+  EXPECT_TRUE(form_->SurfaceImage() == inOrder) << "not the surface of the same events drawn one after another";
   const FilterDesign design = *DesignFilter({1000, 2000, 50, 300000, 1}, "Butterworth");
-  EXPECT_TRUE(form_->SurfaceImage() == SurfaceAfter(*form_, [&](WindowSurface& s) {
+  EXPECT_TRUE(inOrder == SurfaceAfter(*form_, [&](WindowSurface& s) {
                 DrawGrid(s);
                 AmplitudeSweep(design, s);
+                PhaseSweep(design, s);
                 DrawGrid(s);  // the repaint of the move back
               }))
-      << "the grid of the move back did not come after the held click";
+      << "the grid of the move back did not come after the click";
 }
 
 }  // namespace
