@@ -10,9 +10,10 @@
 // restored to the same start, as the window under test: it draws its sweeps
 // in slices of 64 steps with no time limit, so that even a sweep of a few
 // thousand points spans many turns of the event loop, and gets the very
-// same sequence of events, each between two turns: most of its input is
-// held while a sweep draws and handed on afterwards. Once it has handed
-// everything on, the two runs must agree: the same surface pixels, the same
+// same sequence of events, each between two turns: its input is handled as
+// it comes while what the clicks draw waits behind the sweep being drawn
+// (popups, the list and Escape included). Once it has drawn everything, the
+// two runs must agree: the same surface pixels, the same
 // texts in every label, field and the list, the same focused control. One
 // window rather than two keeps the keyboard with it for the whole run:
 // moving it from window to window, and repainting both for it, cost more
@@ -21,14 +22,14 @@
 // Input: six texts separated by '\0' (Text1 f1, Text5 f2, Text2 r, Text3
 // fMax, Text4 step, the list Combo1), each cut to kMaxTextBytes, set in both
 // runs as the starting texts, then the actions, at most kMaxActions of them, one byte each (some
-// take the next byte too), byte % 15: 0 "Ampiezza", 1 "Fase ", 2 "Reset"
+// take the next byte too), byte % 16: 0 "Ampiezza", 1 "Fase ", 2 "Reset"
 // (clicks at the buttons' centres), 3 a resize to the size the next byte
 // gives (see ResizeTo), 4 a move to the other screen, 5 a click into the
 // field the next byte picks, 6 a key typing the character the next byte
 // picks from kTyped, 7 Tab, 8 ctrl+a, 9 Backspace, 10 a click on the list's
 // arrow, 11 a click where the list's first or second item shows when the
-// list is open (next byte), 12 up or down arrow (next byte), 13 space, 14 a
-// turn of the event loop with no input. An input that ends with its texts
+// list is open (next byte), 12 up or down arrow (next byte), 13 space, 14
+// Escape, 15 a turn of the event loop with no input. An input that ends with its texts
 // clicks "Ampiezza" and then "Fase ". The texts are read as UTF-8, as the
 // controls take them. Long texts are the number readers' ground (the click
 // fuzzer's); here a field of many kilobytes would only spend the run laying
@@ -301,8 +302,8 @@ class Window {
     }
   }
 
-  // Turns of the event loop until a sweep has drawn and everything held
-  // has been handed on, and what that posted has been handled.
+  // Turns of the event loop until everything the clicks drew has been
+  // drawn, and what that posted has been handled.
   void Settle() {
     do {
       QCoreApplication::processEvents();
@@ -447,10 +448,7 @@ constexpr bandpass::SweepScheduler::Slicing kSliced{0ns, 0ns, 64};
 QPoint listItems[2];
 
 // The smallest size a resize gives: every place an action clicks stays in
-// the window. A resize goes through at once while input is held, so a click
-// held before a resize that hid its control would come after it, outside
-// the window, in the window under test alone: right, but not the order the
-// reference, which takes each action once idle, can follow.
+// the window, so that a click lands on a control rather than outside.
 QSize smallest;
 
 // 80 to 320 pixels wide in 16 steps, 60 to 210 high in 16 steps, and no
@@ -478,7 +476,7 @@ Step StepOf(std::uint8_t action, std::uint8_t next, bool& tookNext) {
     step.at = at;
     step.name = "a click on " + name;
   };
-  switch (action % 15) {
+  switch (action % 16) {
     case 0: click(CentreOf(form, "Command1"), "\"Ampiezza\""); break;
     case 1: click(CentreOf(form, "Command2"), "\"Fase \""); break;
     case 2: click(CentreOf(form, "Command3"), "\"Reset\""); break;
@@ -525,6 +523,7 @@ Step StepOf(std::uint8_t action, std::uint8_t next, bool& tookNext) {
       }
       break;
     case 13: key(Qt::Key_Space, Qt::NoModifier, "space"); break;
+    case 14: key(Qt::Key_Escape, Qt::NoModifier, "Escape"); break;
     default:
       step.kind = Step::kTurn;
       step.name = "a turn of the event loop";
@@ -693,7 +692,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     window->Send(steps[i]);
     window->Check();
   }
-  run.action = "handing on";
+  run.action = "drawing what waits";
   window->Settle();
   window->Check();
   static Seen got;

@@ -573,68 +573,55 @@ if $wine; then
 fi
 
 
-# Input during a long click is held, then handled in the order it came, as
-# if the program had not looked at it until the sweep ended: each key goes to
-# the field that has the focus by the time it is handled, not to the one that
-# had it when the key was pressed. Typed during the sweep: a click into f1,
-# "1500" over its text, Tab (to R, next in the tab order), "2500" over R's.
-# Had the keys gone to the field focused when they came, f1 would read 2500
-# and R would be unchanged. The sweep is made to last about 4 s here,
-# whatever the build's speed, so that all the input goes in while it draws; a
-# screenshot after the input must still show the first curve growing, or the
-# check would prove nothing. Once the sweep is done the fields are read back
-# through the design they give: a short "Ampiezza" afterwards must plot it and
-# show its component values.
-#
-# A "Reset" clicked during a sweep then stops it at once (what it would still
-# draw is cleared anyway): the grid alone shows well before the sweep could
-# have ended.
-held_input() {
-  local first last columns edge shot fmax until start
-  fmax=50000000
-  ((long_click_ms < 4000)) && fmax=$((50000000 * 4000 / (long_click_ms > 0 ? long_click_ms : 1)))
+# Input during a long click is handled as it comes, and what the clicks
+# draw follows the curve being drawn. Three clicks of 2^28 points each are
+# queued ("Ampiezza", "Fase ", "Ampiezza"), drawn one after another, and
+# only "Reset" ends them on any machine this runs on; while they draw, the
+# list is opened with its arrow and closed with Escape (the curve drawn so
+# far stays: it must not vanish with the list), a click into f1 types "1500"
+# over its text, Tab moves on to R and "2500" is typed over R's. Had a key
+# gone to another field than the one focused by then, f1 or R would read
+# otherwise. "Reset" then ends the drawing: the grid alone shows within 2 s,
+# and stays, with no queued curve drawn over it. The fields are read back
+# through the design they give: a short "Ampiezza" afterwards must plot it
+# and show its component values. Nothing here depends on how fast the
+# machine draws: had the clicks all been drawn before the Reset, the same
+# checks would hold.
+input_during_drawing() {
+  local first last columns edge shot start
   click 13320 8040 1575 615         # Command3, "Reset": no curve to start with
-  expect held-input-reset --plot grid
-  enter "$fmax" 10920 4440 975 375  # Text3, Fmax
+  expect during-reset --plot grid
+  enter 268435456 10920 4440 975 375  # Text3, Fmax: 2^28 points at a step of 1
   click 13200 5520 1575 615         # Command1, "Ampiezza"
-  await_growing held-input-midway
-  enter 1500 11400 1440 975 375     # Text1, f1, typed during the sweep
+  await_growing during-midway
+  click 13200 6720 1575 615         # Command2, "Fase "
+  click 13200 5520 1575 615         # Command1, "Ampiezza" again, after the phase
+  click 13545 480 180 315           # the list's arrow: the list opens
+  timeout 10 xdotool key Escape || fail "xdotool could not send Escape"
+  step=$((step + 1))
+  shot="$work/$(printf '%02d' "$step")-during-list-closed.ppm"
+  measure_reach
+  ((first == 0 && last >= 0)) ||
+    fail "the curve drawn so far is gone once the list closed (columns $first to $last of 0 to $edge)" "$shot"
+  echo "ok: during-list-closed (the curve covers plot columns 0 to $last of 0 to $edge)"
+  enter 1500 11400 1440 975 375     # Text1, f1
   timeout 10 xdotool key Tab ctrl+a || fail "xdotool could not send Tab and ctrl+a"
   timeout 20 xdotool type --delay 10 2500 || fail "xdotool could not type 2500"
-  step=$((step + 1))
-  shot="$work/$(printf '%02d' "$step")-held-input-sent.ppm"
-  measure_reach
-  ((first == 0 && last >= 0 && last < edge)) ||
-    fail "the sweep of Fmax $fmax was no longer drawing once the input was sent (columns $first to $last of 0 to $edge)" "$shot"
-  echo "ok: held-input-sent (the curve covers plot columns 0 to $last of 0 to $edge)"
-  step=$((step + 1))
-  shot="$work/$(printf '%02d' "$step")-held-input-swept.ppm"
-  until=$(deadline_in 120)
-  while true; do
-    app_alive
-    measure_reach
-    ((first == 0 && last == edge && columns == edge + 1)) && break
-    before "$until" || fail "the sweep of Fmax $fmax did not reach the right edge within 120 s (columns $first to $last)" "$shot"
-    sleep 0.2
-  done
-  echo "ok: held-input-swept"
-  local typed=1500/2000/2500/5000/1/Chebyschev
-  enter 5000 10920 4440 975 375     # Text3, Fmax
-  click 13320 8040 1575 615         # Command3, "Reset"
-  click 13200 5520 1575 615         # Command1, "Ampiezza"
-  expect held-input-handled --plot "grid,amplitude:$typed" --design-labels "$typed" "${fmax_echo[@]}"
-
-  enter "$fmax" 10920 4440 975 375  # Text3, Fmax
-  click 13200 5520 1575 615         # Command1, "Ampiezza"
-  await_growing held-reset-midway
-  click 13320 8040 1575 615         # Command3, "Reset", held
+  click 13320 8040 1575 615         # Command3, "Reset", during the drawing
   start=$(now)
   expect_seconds=2
-  expect held-reset --plot grid --design-labels "$typed"
+  expect during-reset-clear --plot grid
   expect_seconds=15
-  echo "ok: held-reset (the grid alone $((($(now) - start) / 1000000)) ms after the click)"
+  echo "ok: during-reset-clear (the grid alone $((($(now) - start) / 1000000)) ms after the click)"
+  # Nothing queued before the Reset draws after it.
+  sleep 1
+  expect during-reset-stays --plot grid
+  local typed=1500/2000/2500/5000/1/Chebyschev
+  enter 5000 10920 4440 975 375     # Text3, Fmax
+  click 13200 5520 1575 615         # Command1, "Ampiezza"
+  expect during-typed --plot "grid,amplitude:$typed" --design-labels "$typed" "${fmax_echo[@]}"
 }
-held_input
+input_during_drawing
 
 # Closing during a long click ends the program at once: within 0.5 s of
 # alt+F4 (a few seconds under the sanitizers, whose exit checks take time).

@@ -309,8 +309,8 @@ async function drive(browser, run, address, options) {
 }
 
 // "Ampiezza" on a long sweep. While the plot is still being drawn, a timer
-// on the page keeps firing; afterwards "Reset", held until the sweep ends,
-// leaves the bare grid.
+// on the page keeps firing; afterwards "Reset" ends the drawing and leaves
+// the bare grid.
 async function longClick(page, run, checker) {
   await press(page, run, checker.centre(reset));
   await type(page, run, checker.centre(fields[3][1]), longSweep.fMax);
