@@ -100,13 +100,13 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond);
 
 // The longest wait between two turns of the event loop during a click of
-// 2 * 10^8 points, in ms: how long the window leaves the window system
-// unanswered at worst while a long sweep draws. A repeating 0-ms timer fires
+// 2^28 points (the longest there is), in ms: how long the window leaves the
+// window system unanswered at worst while a long sweep draws. A repeating 0-ms timer fires
 // once a turn and each timeout is time-stamped; the click is made at the
 // native window, as the window system makes it, from a turn of the loop,
 // which then turns until the sweep is done.
 void BM_LongestTurnGap(benchmark::State& state) {
-  const auto form = ShownForm("200000000");
+  const auto form = ShownForm("268435456");
   // Large enough for the buttons, which lie beyond the offscreen screen's
   // 800 x 600 of a maximized window.
   form->showNormal();
