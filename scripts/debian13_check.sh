@@ -15,7 +15,7 @@
 # Usage (as root): scripts/debian13_check.sh [repository] [root]
 #   repository  the git repository to test (default: this one); its checked
 #               out branch is cloned, so commit first
-#   root        the Debian 13 root (default /var/tmp/bandpass-trixie); made
+#   root        the Debian root (default /var/tmp/bandpass-RELEASE); made
 #               with debootstrap when it does not hold a system yet
 # Environment: MIRROR overrides the Debian mirror (default: the first Debian
 # mirror in this machine's apt sources); FUZZ_SECONDS (default 10) is the
@@ -23,11 +23,16 @@
 # .ci/run instead, the sanitizer build included, with its minute of fuzzing
 # unless FUZZ_SECONDS says otherwise; STAGES="web windows ..." runs the named
 # stages of .ci/run alone (the browser and Windows builds, say, whose first
-# run builds a Qt of Debian 13's version).
+# run builds a Qt of Debian 13's version). RELEASE=bookworm tries Debian 12
+# instead (default trixie). The stage "sudo" runs the README's two commands
+# (scripts/run.sh build, then scripts/test.sh) as a user made with useradd
+# who has sudo from Debian, not as root, before any other stage named.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 repo="$(cd "${1:-$here}" && pwd)"
-root="${2:-/var/tmp/bandpass-trixie}"
+release="${RELEASE:-trixie}"
+case "$release" in bookworm|trixie) ;; *) echo "debian13_check: RELEASE is bookworm or trixie, not $release" >&2; exit 2 ;; esac
+root="${2:-/var/tmp/bandpass-$release}"
 fail() { echo "debian13_check: $*" >&2; exit 1; }
 
 # The stages of .ci/run to run inside.
@@ -44,6 +49,13 @@ else
   if [ "$fuzz_seconds" -gt 0 ]; then stages+=(fuzz); fi
   stages+=(package lint)
 fi
+# The sudo user's run is not a stage of .ci/run.
+sudo_run=false
+rest=()
+for s in "${stages[@]}"; do
+  if [ "$s" = sudo ]; then sudo_run=true; else rest+=("$s"); fi
+done
+stages=("${rest[@]}")
 
 [ "$(id -u)" -eq 0 ] || fail "needs root (debootstrap, mount, chroot)"
 git -C "$repo" rev-parse --git-dir >/dev/null 2>&1 || fail "$repo is not a git repository"
@@ -60,8 +72,8 @@ fi
 
 if [ ! -f "$root/etc/debian_version" ]; then
   command -v debootstrap >/dev/null || apt-get install -y -q --no-install-recommends debootstrap
-  echo "== debootstrap --variant=minbase trixie $root $MIRROR"
-  debootstrap --variant=minbase trixie "$root" "$MIRROR"
+  echo "== debootstrap --variant=minbase $release $root $MIRROR"
+  debootstrap --variant=minbase "$release" "$root" "$MIRROR"
 else
   echo "== reusing $root (Debian $(cat "$root/etc/debian_version"))"
 fi
@@ -113,10 +125,33 @@ rm -rf "${root:?}$work"
 git clone -q --no-hardlinks "$repo" "$root$work"
 echo "== testing $(git -C "$repo" rev-parse --abbrev-ref HEAD) at $(git -C "$repo" rev-parse --short HEAD) in $root"
 
-echo "== .ci/run ${stages[*]}"
-# shellcheck disable=SC2016  # expanded inside the root
-in_root env CI=true FUZZ_SECONDS="$fuzz_seconds" \
-  bash -c 'cd "$0" && exec bash .ci/run "$@"' "$work" "${stages[@]}"
+if $sudo_run; then
+  # A user as a newcomer has one: made with useradd, with sudo from Debian
+  # (without a password here, as nobody is there to type it).
+  if ! in_root sh -c 'command -v sudo' >/dev/null; then
+    in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends sudo
+  fi
+  in_root id tester >/dev/null 2>&1 || in_root useradd -m -s /bin/bash tester
+  echo 'tester ALL=(ALL) NOPASSWD: ALL' >"$root/etc/sudoers.d/tester"
+  chmod 0440 "$root/etc/sudoers.d/tester"
+  home=/home/tester
+  rm -rf "${root:?}$home/bandpass"
+  git clone -q --no-hardlinks "$repo" "$root$home/bandpass"
+  in_root chown -R tester:tester "$home/bandpass"
+  echo "== as the user tester, with sudo: bash scripts/run.sh build; bash scripts/test.sh"
+  # shellcheck disable=SC2016  # expanded inside the root
+  chroot --userspec=tester:tester "$root" /usr/bin/env -i HOME="$home" USER=tester LOGNAME=tester \
+    TERM="${TERM:-dumb}" LANG=C.UTF-8 PATH=/usr/local/bin:/usr/bin:/bin \
+    bash -c 'cd "$HOME/bandpass" && bash scripts/run.sh build && bash scripts/test.sh'
+fi
+
+# FULL_CI's empty list is every stage.
+if ((${#stages[@]})) || { [ -z "${STAGES:-}" ] && [ -n "${FULL_CI:-}" ]; }; then
+  echo "== .ci/run ${stages[*]}"
+  # shellcheck disable=SC2016  # expanded inside the root
+  in_root env CI=true FUZZ_SECONDS="$fuzz_seconds" \
+    bash -c 'cd "$0" && exec bash .ci/run "$@"' "$work" "${stages[@]}"
+fi
 # shellcheck disable=SC2016
 in_root sh -c '. /etc/os-release; echo "== versions in $PRETTY_NAME:"
   g++ --version | head -n 1; clang++ --version | head -n 1; cmake --version | head -n 1
