@@ -132,6 +132,8 @@ if $sudo_run; then
     in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends sudo
   fi
   in_root id tester >/dev/null 2>&1 || in_root useradd -m -s /bin/bash tester
+  # sudo looks the host's name up; an installed system lists it.
+  grep -qw "$(hostname)" "$root/etc/hosts" 2>/dev/null || echo "127.0.1.1 $(hostname)" >>"$root/etc/hosts"
   echo 'tester ALL=(ALL) NOPASSWD: ALL' >"$root/etc/sudoers.d/tester"
   chmod 0440 "$root/etc/sudoers.d/tester"
   home=/home/tester
