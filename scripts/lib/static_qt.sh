@@ -12,13 +12,15 @@
 # qt_lock_cache locks the cache until the script ends or qt_unlock_cache:
 # two runs that share it take turns. static_qt sets qt_prefix, tools_prefix,
 # qt_patches and qt_stamp, a digest of all that shapes the build (version,
-# options, the patches' content, the compiler's --version, the toolchain
-# file), and builds Qt unless a build of that stamp is there: a build cut
-# short is taken up where it stopped, other versions' trees are removed.
+# configure's and CMake's options, the patches' content, the compiler's
+# --version, the toolchain file, the Debian versions of the tools the
+# compiler drives), and builds Qt unless a build of that stamp is there: a
+# build cut short is taken up where it stopped, an install cut short is
+# done again into an emptied prefix, other versions' trees are removed.
 # BANDPASS_QT_PREFIX names a Qt of one's own (to relink the program with a
 # changed Qt): used as given, never stamped, never deleted.
-# BANDPASS_QT_BUILD_STUB, for the scripts' own tests, runs in place of Qt's
-# unpacking, configure, build and install, given the work folder and prefix.
+# BANDPASS_QT_BUILD_STUB, for the scripts' own tests, runs in place of each
+# step of Qt's build, as: STUB unpack|configure|build|install WORK PREFIX.
 
 source scripts/lib/qt_source.sh
 qt_patch_dir=scripts/patches/qt6-base
@@ -52,14 +54,65 @@ qt_select_patches() {
   done
 }
 
+# The Debian packages whose versions shape the build beside the compiler's
+# own --version: for WebAssembly emscripten and the clang, LLVM, lld and
+# binaryen it drives (whichever versions its package depends on), for
+# Windows mingw's binutils, its headers and libraries, and the compiler's
+# package (its Debian patches).
+qt_stamp_packages() {
+  case "$target" in
+    web)
+      echo emscripten
+      dpkg-query -W -f='${Depends}' emscripten 2>/dev/null | tr ',' '\n' |
+        sed 's/|.*//; s/(.*)//; s/:any//; s/[[:space:]]//g' | grep -E '^(clang|llvm|lld|binaryen)' || :
+      ;;
+    windows)
+      printf '%s\n' binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev g++-mingw-w64-x86-64-posix
+      ;;
+  esac
+}
+
+# A package that is not installed adds nothing.
 qt_make_stamp() {
   {
     echo "$qt_version_full"
     printf '%s\n' "${qt_configure_options[@]}"
+    echo --
+    if ((${#qt_cmake_options[@]})); then printf '%s\n' "${qt_cmake_options[@]}"; fi
     if ((${#qt_patches[@]})); then cat "${qt_patches[@]}"; fi
     "$qt_compiler" --version
     cat "$qt_toolchain"
+    local p
+    for p in $(qt_stamp_packages); do
+      echo "$p $(dpkg-query -W -f='${Version}' "$p" 2>/dev/null)"
+    done
   } | sha256sum | cut -d ' ' -f 1
+}
+
+# One step of Qt's build in WORK (unpack, configure, build or install).
+qt_build_step() {
+  local step=$1 work=$2
+  if [ -n "${BANDPASS_QT_BUILD_STUB:-}" ]; then
+    "$BANDPASS_QT_BUILD_STUB" "$step" "$work" "$qt_prefix"
+    return
+  fi
+  case "$step" in
+    unpack)
+      qt_source_unpack "$work"
+      local p
+      for p in "${qt_patches[@]}"; do
+        patch -d "$work/src" -p1 --batch --forward --quiet <"$p" ||
+          { echo "$tag: $p does not apply to Qt $qt_version_full" >&2; exit 1; }
+      done
+      ;;
+    configure)
+      mkdir -p "$work/build"
+      (cd "$work/build" && "$work/src/configure" -prefix "$qt_prefix" "${qt_configure_options[@]}" \
+        -qt-host-path /usr -- -G Ninja "${qt_cmake_options[@]}")
+      ;;
+    build) cmake --build "$work/build" --parallel "$jobs" ;;
+    install) cmake --install "$work/build" >/dev/null ;;
+  esac
 }
 
 static_qt() {
@@ -80,40 +133,36 @@ static_qt() {
   fi
   qt_prefix=$cache/$qt_version_full tools_prefix=$cache/$qt_version_full
   qt_stamp=$(qt_make_stamp)
+  local work=$cache/build-$qt_version_full old
   if [ "$(cat "$qt_prefix/.complete" 2>/dev/null)" = "$qt_stamp" ]; then
+    # A run stopped after the install may have left its work tree.
+    rm -rf "$work"
     echo "$tag: static Qt $qt_version_full for $target found in $qt_prefix"
     return
   fi
-  local work=$cache/build-$qt_version_full old
   for old in "$cache"/*; do
     if { [ -f "$old/.complete" ] || [[ $old == "$cache"/build-* ]]; } && [ "$old" != "$work" ]; then
       rm -rf "$old"
     fi
   done
+  # What an install cut short left, or a build of another stamp: the
+  # install starts from an empty prefix, so nothing stale survives in it.
+  rm -rf "$qt_prefix"
   echo "$tag: building static Qt $qt_version_full for $target into $qt_prefix"
-  if [ -n "${BANDPASS_QT_BUILD_STUB:-}" ]; then
-    "$BANDPASS_QT_BUILD_STUB" "$work" "$qt_prefix"
+  if [ "$(cat "$work/.stamp" 2>/dev/null)" = "$qt_stamp" ]; then
+    echo "$tag: taking up the build cut short in $work"
   else
-    if [ "$(cat "$work/.stamp" 2>/dev/null)" = "$qt_stamp" ]; then
-      echo "$tag: taking up the build cut short in $work"
-    else
-      rm -rf "$work"
-      qt_source_unpack "$work"
-      local p
-      for p in "${qt_patches[@]}"; do
-        patch -d "$work/src" -p1 --batch --forward --quiet <"$p" ||
-          { echo "$tag: $p does not apply to Qt $qt_version_full" >&2; exit 1; }
-      done
-      mkdir -p "$work/build"
-      (cd "$work/build" && "$work/src/configure" -prefix "$qt_prefix" "${qt_configure_options[@]}" \
-        -qt-host-path /usr -- -G Ninja "${qt_cmake_options[@]}")
-      echo "$qt_stamp" >"$work/.stamp"
-    fi
-    cmake --build "$work/build" --parallel "$jobs"
-    cmake --install "$work/build" >/dev/null
+    rm -rf "$work"
+    qt_build_step unpack "$work"
+    qt_build_step configure "$work"
+    echo "$qt_stamp" >"$work/.stamp"
   fi
-  rm -rf "$work"
+  qt_build_step build "$work"
+  qt_build_step install "$work"
+  # Marked complete before the work tree goes: a run stopped in between
+  # finds the Qt complete and only removes the tree.
   echo "$qt_stamp" >"$qt_prefix/.complete"
+  rm -rf "$work"
 }
 
 # Configures the program's tree TREE with cmake ARGUMENT..., afresh when it

@@ -17,19 +17,65 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/bandpass-scripts-test.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
-# Caches of this run only, and a Qt build that takes STUB_SECONDS and notes
-# its start and end in $work/stub.log.
+# Caches of this run only, and a Qt build of stub steps (unpack, configure,
+# build, install), each noted as "STEP PID" in $work/stub.log. Its build
+# takes STUB_SECONDS; with STUB_WAIT, a folder, it first makes
+# STUB_WAIT/started and waits until STUB_WAIT/release is there (300 s at
+# most, or until the folder goes). STUB_FAIL=STEP makes that step fail; a
+# failed install leaves half of its files in the prefix.
 export BANDPASS_QT_WASM_CACHE=$work/wasm BANDPASS_QT_MINGW_CACHE=$work/mingw
 export BANDPASS_QT_SOURCE_CACHE=$work/source BANDPASS_QT_BUILD_STUB=$work/stub
-cat >"$work/stub" <<EOF
+export STUB_LOG=$work/stub.log
+cat >"$work/stub" <<'EOF'
 #!/bin/sh
-echo "start \$\$" >>"$work/stub.log"
-sleep "\${STUB_SECONDS:-0}"
-mkdir -p "\$2"
-echo "end \$\$" >>"$work/stub.log"
+step=$1 work=$2 prefix=$3
+echo "$step $$" >>"$STUB_LOG"
+case "$step" in
+  unpack) mkdir -p "$work/src" ;;
+  configure) mkdir -p "$work/build" ;;
+  build)
+    if [ -n "${STUB_WAIT:-}" ]; then
+      touch "$STUB_WAIT/started"
+      i=0
+      until [ -e "$STUB_WAIT/release" ]; do
+        i=$((i + 1))
+        if [ "$i" -gt 3000 ] || [ ! -d "$STUB_WAIT" ]; then exit 1; fi
+        sleep 0.1
+      done
+    fi
+    sleep "${STUB_SECONDS:-0}"
+    ;;
+  install)
+    mkdir -p "$prefix/lib"
+    echo core >"$prefix/lib/libQt6Core.a"
+    if [ "${STUB_FAIL:-}" = install ]; then exit 1; fi
+    echo gui >"$prefix/lib/libQt6Gui.a"
+    ;;
+esac
+if [ "${STUB_FAIL:-}" = "$step" ]; then exit 1; fi
 EOF
 chmod +x "$work/stub"
-stub_runs() { touch "$work/stub.log"; grep -c '^start' "$work/stub.log" || :; }
+touch "$work/stub.log"
+stub_runs() { grep -c '^build ' "$work/stub.log" || :; }
+stub_steps() { grep -c "^$1 " "$work/stub.log" || :; }
+qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || :)
+
+# Polls COMMAND... until it succeeds, for at most 300 s; fails at once if
+# the process PID ended first. WHAT names the awaited event, OUT the file
+# of that process's output, shown on failure.
+await() {
+  local what=$1 pid=$2 out=$3 i
+  shift 3
+  for ((i = 0; i < 3000; i++)); do
+    "$@" && return 0
+    if ! kill -0 "$pid" 2>/dev/null; then
+      "$@" && return 0
+      fail "$what: the run ended first: $(cat "$out")"
+    fi
+    sleep 0.1
+  done
+  fail "$what: not within 300 s: $(cat "$out")"
+}
 
 # A test that exits 77 is a skip to ctest; under CI it fails the run, as a
 # browser test without its browser must.
@@ -61,16 +107,74 @@ case_fuzz_seconds_refused() {
   done
 }
 
-# Two runs on one empty cache: one builds Qt while the other waits, then
-# finds it.
+# Two runs on one empty cache: while the first builds Qt (its stub build
+# holds until the test releases it) the second waits, then finds that Qt.
 case_two_runs_take_turns() {
-  STUB_SECONDS=10 bash scripts/web.sh qt >"$work/a" 2>&1 &
-  local a=$!
-  STUB_SECONDS=10 bash scripts/web.sh qt >"$work/b" 2>&1 || fail "the second run failed: $(cat "$work/b")"
+  mkdir -p "$work/turn"
+  STUB_WAIT=$work/turn bash scripts/web.sh qt >"$work/a" 2>&1 &
+  local a=$! b
+  await "the first run's Qt build to start" "$a" "$work/a" test -e "$work/turn/started"
+  bash scripts/web.sh qt >"$work/b" 2>&1 &
+  b=$!
+  await "the second run to wait for the first" "$b" "$work/b" grep -qs 'waiting for another run' "$work/b"
+  [ "$(stub_runs)" = 1 ] || fail "the second run built Qt beside the first: $(cat "$work/b")"
+  touch "$work/turn/release"
   wait "$a" || fail "the first run failed: $(cat "$work/a")"
+  wait "$b" || fail "the second run failed: $(cat "$work/b")"
+  grep -q 'found in' "$work/b" || fail "the second run did not find the first one's Qt: $(cat "$work/b")"
   [ "$(stub_runs)" = 1 ] || fail "Qt was built $(stub_runs) times: $(cat "$work/stub.log")"
-  cat "$work/a" "$work/b" | grep -q 'waiting for another run' || fail "neither run waited"
-  cat "$work/a" "$work/b" | grep -q 'found in' || fail "the second run did not find the first one's Qt"
+}
+
+# A Qt build that fails at a step leaves no complete Qt. The next run takes
+# a failed build or install up without unpacking again (a failed configure,
+# or a new compiler, starts afresh), and starts its install in an empty
+# prefix: no file of before survives there.
+case_cut_short_build_is_taken_up() {
+  [ -n "$qt_version" ] || fail "qt6-base-dev is not installed"
+  mkdir -p "$work/fake-emcc"
+  # shellcheck disable=SC2016  # expanded by the fake emcc
+  printf '#!/bin/sh\necho "emcc ${EMCC_VERSION:-1}"\n' >"$work/fake-emcc/emcc"
+  chmod +x "$work/fake-emcc/emcc"
+  local prefix=$work/wasm/$qt_version row step compiler unpacks
+  for row in "configure 1 2" "build 1 1" "install 1 1" "install 2 2"; do
+    read -r step compiler unpacks <<<"$row"
+    rm -rf "$work/wasm"
+    : >"$work/stub.log"
+    if STUB_FAIL=$step PATH=$work/fake-emcc:$PATH bash scripts/web.sh qt >"$work/out" 2>&1; then
+      fail "$row: a failed $step passed"
+    fi
+    [ ! -e "$prefix/.complete" ] || fail "$row: the $step failed, yet the Qt is marked complete"
+    mkdir -p "$prefix"
+    touch "$prefix/stale"
+    EMCC_VERSION=$compiler PATH=$work/fake-emcc:$PATH bash scripts/web.sh qt >"$work/out" 2>&1 ||
+      fail "$row: the run after a failed $step: $(tail -5 "$work/out")"
+    [ -s "$prefix/.complete" ] || fail "$row: the run after a failed $step left no complete Qt"
+    [ -f "$prefix/lib/libQt6Gui.a" ] || fail "$row: the install was not done again"
+    [ ! -e "$prefix/stale" ] || fail "$row: a file of before the failed $step stayed in the prefix"
+    [ ! -e "$work/wasm/build-$qt_version" ] || fail "$row: the work tree was kept"
+    [ "$(stub_steps unpack)" = "$unpacks" ] ||
+      fail "$row: unpacked $(stub_steps unpack) times, not $unpacks: $(cat "$work/stub.log")"
+  done
+}
+
+# A run stopped (SIGKILL) right after its Qt is installed and the work tree
+# removed: the next run finds that Qt and builds nothing.
+case_stop_after_the_install_costs_no_rebuild() {
+  cat >"$work/stop.bash" <<'EOF'
+rm() {
+  local last=${!#} had=
+  if [[ $last == "$BANDPASS_QT_WASM_CACHE"/build-* ]] && [ -d "$last" ]; then had=1; fi
+  command rm "$@" || return
+  if [ -n "$had" ]; then kill -KILL $$; fi
+}
+EOF
+  if { BASH_ENV=$work/stop.bash bash scripts/web.sh qt >"$work/out" 2>&1; } 2>/dev/null; then
+    fail "the run was not stopped: $(cat "$work/out")"
+  fi
+  [ "$(stub_steps install)" = 1 ] || fail "the run was stopped before its install: $(cat "$work/out")"
+  bash scripts/web.sh qt >"$work/out" 2>&1 || fail "the run after the stop: $(tail -5 "$work/out")"
+  grep -q 'found in' "$work/out" || fail "the run after the stop did not find the Qt: $(cat "$work/out")"
+  [ "$(stub_runs)" = 1 ] || fail "Qt was built $(stub_runs) times"
 }
 
 # The stamp: the same for the same inputs, another for a changed patch or
@@ -83,10 +187,51 @@ case_stamp_follows_what_shapes_the_build() {
 echo "cc ${CC_VERSION:-1}"
 EOF
   chmod +x "$work/cc"
+  # The packages' versions, from a dpkg-query that reads them in
+  # $work/versions ("PACKAGE VERSION" lines) and knows emscripten's
+  # dependencies.
+  mkdir -p "$work/fake-dpkg"
+  cat >"$work/fake-dpkg/dpkg-query" <<EOF
+#!/bin/sh
+case "\$2" in
+  *Depends*) echo 'binaryen, clang-14 (>= 1:14), lld-14 | lld, llvm-14, nodejs (>= 12), python3:any' ;;
+  *Version*) sed -n "s/^\$3 //p" "$work/versions" | grep . && exit 0
+    echo "dpkg-query: no packages found matching \$3" >&2; exit 1 ;;
+esac
+EOF
+  chmod +x "$work/fake-dpkg/dpkg-query"
+  local packages=(emscripten binaryen clang-14 lld-14 llvm-14
+                  binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev g++-mingw-w64-x86-64-posix)
+  printf '%s 1.0\n' "${packages[@]}" >"$work/versions"
   # shellcheck disable=SC2016  # expanded by the inner shell
-  local stamp='source scripts/lib/common.sh; source scripts/lib/static_qt.sh
-    target=web qt_version_full=6.8.2 qt_patch_dir=$1 qt_compiler=$2 qt_toolchain=cmake/Web.cmake
-    qt_configure_options=(-static); qt_select_patches; qt_make_stamp'
+  local stamp='set -euo pipefail; PATH=${3:+$3:}$PATH
+    source scripts/lib/common.sh; source scripts/lib/static_qt.sh
+    target=${STAMP_TARGET:-web} qt_version_full=6.8.2 qt_patch_dir=$1 qt_compiler=$2
+    qt_toolchain=cmake/Web.cmake qt_configure_options=(-static)
+    qt_cmake_options=(-DQT_HOST_PATH_CMAKE_DIR=${STAMP_CMAKE_DIR:-/usr/lib/x/cmake})
+    qt_select_patches; qt_make_stamp'
+  local p target before after
+  for target in web windows; do
+    before=$(STAMP_TARGET=$target bash -c "$stamp" bash "$work/patches" "$work/cc" "$work/fake-dpkg")
+    after=$(STAMP_TARGET=$target STAMP_CMAKE_DIR=/usr/lib/y/cmake bash -c "$stamp" bash "$work/patches" \
+      "$work/cc" "$work/fake-dpkg")
+    [ "$after" != "$before" ] || fail "$target: another CMake option keeps the stamp"
+    # No package at all: a stamp still, and no word of the missing ones.
+    : >"$work/versions"
+    after=$(STAMP_TARGET=$target bash -c "$stamp" bash "$work/patches" "$work/cc" "$work/fake-dpkg" \
+      2>"$work/err") || fail "$target: no stamp without the packages: $(cat "$work/err")"
+    if [ -z "$after" ] || [ -s "$work/err" ]; then fail "$target without the packages: '$after' $(cat "$work/err")"; fi
+    printf '%s 1.0\n' "${packages[@]}" >"$work/versions"
+  done
+  for p in "web emscripten" "web binaryen" "web clang-14" "web lld-14" "web llvm-14" \
+    "windows binutils-mingw-w64-x86-64" "windows mingw-w64-x86-64-dev" "windows g++-mingw-w64-x86-64-posix"; do
+    read -r target p <<<"$p"
+    before=$(STAMP_TARGET=$target bash -c "$stamp" bash "$work/patches" "$work/cc" "$work/fake-dpkg")
+    sed -i "s/^$p .*/$p 2.0/" "$work/versions"
+    after=$(STAMP_TARGET=$target bash -c "$stamp" bash "$work/patches" "$work/cc" "$work/fake-dpkg")
+    printf '%s 1.0\n' "${packages[@]}" >"$work/versions"
+    [ "$after" != "$before" ] || fail "$target: another version of $p keeps the stamp"
+  done
   local first again patched compiler
   first=$(bash -c "$stamp" bash "$work/patches" "$work/cc")
   again=$(bash -c "$stamp" bash "$work/patches" "$work/cc")
@@ -103,8 +248,10 @@ EOF
   mkdir -p "$work/wasm/5.15-old"
   touch "$work/wasm/5.15-old/.complete"
   echo other >"$prefix/.complete"
+  touch "$prefix/stale"
   bash scripts/web.sh qt >/dev/null
   [ "$(stub_runs)" = 2 ] || fail "a Qt of another stamp was kept"
+  [ ! -e "$prefix/stale" ] || fail "a file of the Qt of another stamp stayed"
   [ ! -e "$work/wasm/5.15-old" ] || fail "an older version's tree was kept"
 }
 
@@ -119,7 +266,7 @@ case_sigkill_leaves_no_background_build() {
   done
   [ "$(stub_runs)" = 1 ] || fail "the background build did not start: $(cat "$work/ci" "$work/stub.log")"
   local stub
-  stub=$(sed -n 's/^start //p' "$work/stub.log")
+  stub=$(sed -n 's/^build //p' "$work/stub.log")
   kill -KILL "$ci"
   { wait "$ci"; } 2>/dev/null || :
   for ((i = 0; i < 15; i++)); do
