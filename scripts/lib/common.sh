@@ -21,7 +21,10 @@ sudo=()
 if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
 
 # sudo's env_reset would drop an exported DEBIAN_FRONTEND; apt waits for a
-# dpkg lock that another apt run (unattended-upgrades, say) holds.
+# dpkg lock that another apt run (unattended-upgrades, say) holds, and the
+# update, whose lock on the package lists that timeout does not cover, is
+# tried again while another run holds that one (for 10 minutes at most).
+apt_update_tries=60 apt_update_pause=10
 need_packages() {
   local missing=() p
   for p in "$@"; do
@@ -29,8 +32,20 @@ need_packages() {
   done
   ((${#missing[@]})) || return 0
   echo "$tag: installing ${missing[*]}"
-  local apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -q -o DPkg::Lock::Timeout=600)
-  "${apt[@]}" update
+  local apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive LC_ALL=C apt-get -q -o DPkg::Lock::Timeout=600)
+  local try out status
+  for ((try = 1; ; try++)); do
+    status=0
+    out=$("${apt[@]}" update 2>&1) || status=$?
+    echo "$out"
+    ((status)) || break
+    if ((try >= apt_update_tries)) || ! grep -q 'Could not get lock' <<<"$out"; then
+      echo "$tag: apt-get update failed with status $status" >&2
+      return "$status"
+    fi
+    echo "$tag: another apt run holds the package lists; trying again in $apt_update_pause s"
+    sleep "$apt_update_pause"
+  done
   "${apt[@]}" install -y --no-install-recommends "${missing[@]}"
 }
 

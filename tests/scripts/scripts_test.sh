@@ -95,6 +95,41 @@ EOF
   if env -u CI bash -c "$run" bash "$work/empty" >/dev/null 2>&1; then fail "no tests at all passes"; fi
 }
 
+# need_packages tries apt-get update again while another apt run holds the
+# package lists' lock, a bounded number of times, and not on other errors.
+# The fake apt-get fails its first FAILS updates with MESSAGE.
+case_apt_update_waits_for_the_lists_lock() {
+  mkdir -p "$work/fake-apt"
+  cat >"$work/fake-apt/apt-get" <<'EOF'
+#!/bin/sh
+for a; do last=$a; done
+echo "$last" >>"$APT_LOG"
+if [ "$last" = update ] && [ "$(grep -c '^update$' "$APT_LOG")" -le "$FAILS" ]; then
+  echo "$MESSAGE" >&2
+  exit 100
+fi
+EOF
+  chmod +x "$work/fake-apt/apt-get"
+  # shellcheck disable=SC2016  # expanded by the inner shell
+  local run='set -euo pipefail; source scripts/lib/common.sh
+    sudo=() apt_update_tries=3 apt_update_pause=0; need_packages bandpass-no-such-package'
+  local lock='E: Could not get lock /var/lib/apt/lists/lock. It is held by process 1 (apt-get)'
+  local row fails message ok updates installs status
+  for row in "0|-|0|1|1" "2|$lock|0|3|1" "3|$lock|1|3|0" "1|E: The repository is not signed.|1|1|0"; do
+    IFS='|' read -r fails message ok updates installs <<<"$row"
+    : >"$work/apt.log"
+    status=0
+    APT_LOG=$work/apt.log FAILS=$fails MESSAGE=$message PATH=$work/fake-apt:$PATH \
+      bash -c "$run" >"$work/out" 2>&1 || status=$?
+    if { [ "$ok" = 0 ] && ((status)); } || { [ "$ok" = 1 ] && ((!status)); }; then
+      fail "$row: status $status: $(cat "$work/out")"
+    fi
+    [ "$(grep -c '^update$' "$work/apt.log")" = "$updates" ] || fail "$row: updates: $(cat "$work/apt.log")"
+    [ "$(grep -c '^bandpass-no-such-package$' "$work/apt.log")" = "$installs" ] ||
+      fail "$row: installs: $(cat "$work/apt.log")"
+  done
+}
+
 # libFuzzer takes 0 for no limit: refused, as is any other time that is not
 # a whole number of seconds above 0, before anything is built.
 case_fuzz_seconds_refused() {
