@@ -16,6 +16,12 @@
 // The functions are always inlined, so that a vector function compiled for
 // a wider instruction set (AVX2, AVX-512) runs them with its own registers.
 
+#include <cfloat>
+
+// Every operation must round to its type as written, never hold a wider
+// intermediate (as x87 code does), or the results would not be these bits.
+static_assert(FLT_EVAL_METHOD == 0, "float and double operations must be evaluated in their own precision");
+
 #if defined(__GNUC__)
 #define BANDPASS_ALWAYS_INLINE [[gnu::always_inline]] inline
 #else

@@ -137,8 +137,10 @@ void TwoLanes(const FilterDesign& design, const double* f, std::size_t count, do
 }
 
 #if BANDPASS_WIDE_LANES
-// Only the instruction sets named: AVX2 and AVX512F, never FMA, so that no
-// multiplication and addition can be fused into one rounding.
+// Compiled for AVX2 and for AVX512F. AVX512F has fused multiply-adds of its
+// own (and clang's avx512f brings in FMA too), so it is not the instruction
+// set that keeps every multiplication and addition rounded on its own but
+// the build's -ffp-contract=off, and that the ladder never calls an fma.
 [[gnu::target("avx2")]] void FourLanes(const FilterDesign& design, const double* f, std::size_t count, double* re,
                                        double* im) {
   LadderLanes<Doubles4, Mask4>(design, f, count, re, im);

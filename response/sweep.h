@@ -64,7 +64,8 @@ int LiveSweepWorkers();
 // to 256 at a time. A sweep of many points (SweepThreading) computes its
 // points ahead on worker threads, from its first Continue on, while
 // Continue hands them over in order, never more steps than it is given.
-// Destroying the sweep stops and joins its workers at once.
+// Destroying the sweep stops its workers, each once it has finished the
+// chunk it is computing, and joins them.
 class ResumableSweep {
  public:
   // Copies the design: the sweep does not refer to the caller's. A sweep
@@ -110,8 +111,8 @@ float PhaseY(ComplexValue v);
 
 // Both sweeps end where the running sum of the frequency stops advancing
 // (f + step == f), and hand the surface finite coordinates only. A sweep that
-// would need more than kMaxSweepPoints points (about 15 s of work here)
-// before it ends draws nothing.
+// would need more than kMaxSweepPoints points before it ends draws nothing;
+// the sweep of 2^28 points takes 3 to 4 s on a machine with two cores.
 inline constexpr double kMaxSweepPoints = 268435456.0;  // 2^28
 
 // The number of points a sweep from f = 1 by `step` plots before f passes

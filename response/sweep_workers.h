@@ -46,8 +46,9 @@ namespace bandpass {
 // the points); it then computes the chunk's points outside the lock. At most
 // `chunksAhead` chunks are computed and not yet handed over, so the memory
 // stays bounded however long the sweep. Destroying the workers stops them
-// after the chunk each is computing (well under a millisecond) and joins
-// them, whatever is left of the sweep.
+// once each has finished the chunk it is computing (at most chunkSteps
+// points, 32768 by default) and joins them, whatever is left of the sweep;
+// a worker waiting for work stops at once.
 class SweepWorkers {
  public:
   // Starts `threading.workers` threads (fewer if the system refuses more)
