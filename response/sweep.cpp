@@ -8,6 +8,10 @@
 #include <cstddef>
 #include <memory>
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sched.h>
+#endif
+
 #include "response/sweep_points.h"
 #include "response/sweep_workers.h"
 
@@ -22,7 +26,30 @@ SweepThreading& Threading() {
   return threading;
 }
 
+#if BANDPASS_SWEEP_THREADS
+// The CPUs this process may run on: those of its affinity mask on Linux (a
+// container or taskset may allow fewer than the machine has), the count the
+// standard library reports elsewhere. 0 where neither is known.
+unsigned CpusOfThisProcess() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int count = CPU_COUNT(&set);
+    if (count > 0) return static_cast<unsigned>(count);
+  }
+#endif
+  return std::thread::hardware_concurrency();
+}
+#endif
+
 }  // namespace
+
+unsigned SweepWorkersForCpus(unsigned cpus) {
+  if (cpus <= 1) return 0;  // the caller's thread has the only one (or none is known)
+  const unsigned others = cpus - 1;
+  return others < kMaxSweepWorkers ? others : kMaxSweepWorkers;
+}
 
 double PlannedSweepPoints(double fMax, double step) {
   if (!(step > 0.0 ? 1.0 <= fMax : 1.0 >= fMax)) return 0.0;
@@ -38,8 +65,7 @@ float PhaseY(ComplexValue v) { return PhaseYInline(v); }
 
 SweepThreading DefaultSweepThreading() {
 #if BANDPASS_SWEEP_THREADS
-  const unsigned cores = std::thread::hardware_concurrency();
-  const unsigned workers = cores > 1 ? cores : 0;
+  const unsigned workers = SweepWorkersForCpus(CpusOfThisProcess());
 #else
   const unsigned workers = 0;
 #endif

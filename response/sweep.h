@@ -36,13 +36,23 @@ struct SweepThreading {
   std::size_t chunksAhead;  // at most this many chunks done and not yet handed over
 };
 
-// What sweeps use unless a test says otherwise: a worker per core
-// (std::thread::hardware_concurrency(), none on one core or in the browser
-// build without threads) for sweeps of 2^20 points and more, 32768 steps
+// What sweeps use unless a test says otherwise: SweepWorkersForCpus of the
+// CPUs the process may run on (its affinity mask on Linux,
+// std::thread::hardware_concurrency() elsewhere; none in the browser build
+// without threads) for sweeps of 2^20 points and more, 32768 steps
 // (512 KiB of frequencies and coordinates) a chunk, two chunks a worker
 // ahead. A million points take some tens of milliseconds on one core, about
 // a slice of the window's; below that, starting threads gains little.
 SweepThreading DefaultSweepThreading();
+
+// The most workers a sweep starts by default.
+inline constexpr unsigned kMaxSweepWorkers = 8;
+
+// The workers a sweep starts by default with `cpus` CPUs to run on: a worker
+// for each CPU but one, which is left to the caller's thread (the window's,
+// which hands the points over as they come), at most kMaxSweepWorkers; none
+// with one CPU, or with 0 (not known), where the caller's thread sweeps alone.
+unsigned SweepWorkersForCpus(unsigned cpus);
 
 // For tests and benchmarks only (the program never calls it): the sweeps made
 // from now on share their work as `threading` says. DefaultSweepThreading()

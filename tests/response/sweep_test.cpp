@@ -4,6 +4,7 @@
 
 #include "response/sweep.h"
 
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -214,6 +215,18 @@ TEST(ResumableSweep, StopsAfterItsStepsAndGoesOnFromThere) {
   EXPECT_EQ(surface.points.size(), 990u);
   EXPECT_TRUE(sweep.Continue(surface, 1000));
   EXPECT_EQ(surface.points.size(), 991u);
+}
+
+// A worker for each CPU but the caller's thread's, at most eight; none where
+// only one CPU is there or none is known.
+TEST(SweepThreading, WorkersForTheCpus) {
+  const struct {
+    unsigned cpus, workers;
+  } cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 2}, {4, 3}, {8, 7}, {9, 8}, {10, 8}, {64, 8}, {UINT_MAX, 8}};
+  for (const auto& c : cases) EXPECT_EQ(SweepWorkersForCpus(c.cpus), c.workers) << c.cpus << " CPUs";
+  const SweepThreading threading = DefaultSweepThreading();
+  EXPECT_LE(threading.workers, kMaxSweepWorkers);
+  EXPECT_EQ(threading.chunksAhead, 2 * static_cast<std::size_t>(threading.workers));
 }
 
 TEST(ResumableSweep, BeyondReachIsFinishedFromTheStart) {
