@@ -2,9 +2,11 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The ladder in SIMD lanes against the scalar ladder, and the sweeps with
-// lanes, batches and worker threads against the sweep with none of them:
-// the same bits everywhere.
+// The ladder in SIMD lanes, at every width the scalar one included, against
+// a reference ladder written here from the formulas of ladder.h and
+// complex_value.h, and against values written down; the sweeps with lanes,
+// batches and worker threads against a reference sweep written here from
+// those of sweep.h: the same bits everywhere.
 
 #include "response/ladder_lanes.h"
 
@@ -61,6 +63,51 @@ FilterDesign Design(double f1, double f2, double r, double fMax, double step, co
   return *DesignFilter({f1, f2, r, fMax, step}, list);
 }
 
+// The reference ladder: the complex operations as complex_value.h writes
+// them (each parenthesis one rounding) and vout by the steps and limits
+// ladder.h documents, one frequency at a time, sharing no code with the
+// program's ladder.
+struct Z {
+  double re, im;
+};
+
+Z Add(Z a, Z b) { return {a.re + b.re, a.im + b.im}; }
+Z Multiply(Z a, Z b) { return {(a.re * b.re) - (a.im * b.im), (a.re * b.im) + (a.im * b.re)}; }
+Z Divide(Z a, Z b) {
+  const double d = (b.re * b.re) + (b.im * b.im);
+  return {((a.re * b.re) + (a.im * b.im)) / d, ((b.re * a.im) - (a.re * b.im)) / d};
+}
+Z Parallel(Z a, Z b) { return Divide(Multiply(a, b), Add(a, b)); }
+
+Z ReferenceVout(const FilterDesign& design, double f) {
+  if (f == 0.0) return {0.0, 0.0};  // the inductors short both tanks
+  const double l1 = design.components.l1, c1 = design.components.c1;
+  const double l2 = design.components.l2, c2 = design.components.c2;
+  const double k = 6.28 * f;
+  const Z zr{design.inputs.r, 0.0};
+  const Z zl1{0.0, k * l1};
+  const Z zc1{0.0, -1.0 / (k * c1)};
+  const Z zl2{0.0, k * l2};
+  const Z zc2{0.0, -1.0 / (k * c2)};
+  if (zl2.im == 0.0 || zc2.im == 0.0) return {0.0, 0.0};  // shorted tanks
+  const Z zs = Add(zl1, zc1);
+  const Z tankSum = Add(zl2, zc2);
+  const bool open = (tankSum.re * tankSum.re) + (tankSum.im * tankSum.im) == 0.0;
+  Z zl = zr, zb{}, zn{};
+  if (open) {  // both tanks removed
+    zb = Add(zs, zl);
+    zn = zb;
+  } else {
+    const Z zt = Parallel(zl2, zc2);
+    zl = Parallel(zt, zr);
+    zb = Add(zs, zl);
+    zn = Parallel(zt, zb);
+  }
+  const Z iin = Divide({1.0, 0.0}, Add(zr, zn));
+  const Z v1 = Multiply(iin, zn);
+  return Divide(Multiply(v1, zl), zb);
+}
+
 TEST_F(LanesTest, WidthsOfThisMachine) {
   EXPECT_TRUE(LaneWidthAvailable(1));
   EXPECT_TRUE(LaneWidthAvailable(2));
@@ -83,7 +130,7 @@ TEST_F(LanesTest, WidthsOfThisMachine) {
 // frequencies, infinities and NaN; every width, with the frequencies at
 // every offset from the start of a vector, so that each lands in each lane
 // and in the last, partly filled vector.
-TEST_F(LanesTest, LadderInLanesGivesTheScalarBits) {
+TEST_F(LanesTest, LadderInLanesGivesTheReferenceBits) {
   FilterDesign shorted = Design(100, 400, 50, 100, 1);
   shorted.components.l2 = 0.0;
   FilterDesign hostile = Design(100, 400, 50, 100, 1);
@@ -118,12 +165,44 @@ TEST_F(LanesTest, LadderInLanesGivesTheScalarBits) {
         std::vector<double> re(count), im(count);
         EvaluateLadderLanes(d.design, f.data() + offset, count, re.data(), im.data());
         for (std::size_t i = 0; i < count; ++i) {
-          const ComplexValue v = EvaluateLadder(d.design, f[offset + i]);
+          const Z v = ReferenceVout(d.design, f[offset + i]);
           EXPECT_TRUE(SameBits(re[i], v.re) && SameBits(im[i], v.im))
               << d.name << ", " << lanes << " lanes, f = " << f[offset + i] << ": " << re[i] << " + " << im[i]
-              << "j, the scalar ladder " << v.re << " + " << v.im << "j";
+              << "j, the reference ladder " << v.re << " + " << v.im << "j";
         }
       }
+    }
+  }
+}
+
+// vout written down, to the bit, for designs of both lists, at a band edge,
+// the centre (where vout is exactly 0.5), below and far above the band and
+// at a negative frequency (the conjugate): every width and the reference
+// ladder give these values.
+TEST_F(LanesTest, LadderGivesTheValuesWrittenDown) {
+  const struct {
+    const char* list;
+    double f1, f2, f, re, im;
+  } cases[] = {
+      {"Butterworth", 100, 400, 0x1p+0, -0x1.b2e58dd70a2dep-29, -0x1.c4f7c4636475ep-23},
+      {"Butterworth", 100, 400, 0x1.2cp+7, 0x1.63e79bc3dadf9p-2, 0x1.6ed7409533584p-2},
+      {"Butterworth", 100, 400, 0x1.9p+7, 0x1p-1, 0x0p+0},
+      {"Butterworth", 100, 400, 0x1.e848p+19, -0x1.23d552747f18ep-47, 0x1.dafd2ec1b3e4ap-37},
+      {"Butterworth", 100, 400, -0x1.2cp+7, 0x1.63e79bc3dadf9p-2, -0x1.6ed7409533584p-2},
+      {"Chebyschev", 100, 400, 0x1.2cp+8, 0x1.3becaea220779p-3, -0x1.afb4f8ba37d5ep-2},
+      {"Butterworth", 1e6, 2e6, 0x1.6e36p+20, 0x1.e38b91ab9f8a7p-2, -0x1.5095db5bdaf94p-3},
+  };
+  for (const auto& c : cases) {
+    const FilterDesign design = Design(c.f1, c.f2, 50, 400, 1, c.list);
+    const Z reference = ReferenceVout(design, c.f);
+    EXPECT_TRUE(SameBits(reference.re, c.re) && SameBits(reference.im, c.im))
+        << c.list << ", f = " << c.f << ": the reference ladder " << reference.re << " + " << reference.im << "j";
+    for (const int lanes : AvailableWidths()) {
+      ASSERT_TRUE(SetLaneWidthForTesting(lanes));
+      double re = 0.0, im = 0.0;
+      EvaluateLadderLanes(design, &c.f, 1, &re, &im);
+      EXPECT_TRUE(SameBits(re, c.re) && SameBits(im, c.im))
+          << c.list << ", f = " << c.f << ", " << lanes << " lanes: " << re << " + " << im << "j";
     }
   }
 }
@@ -175,6 +254,44 @@ SlicedRun SlicedSweep(const FilterDesign& design, Curve curve, std::uint64_t sli
   return run;
 }
 
+// The reference sweep in slices, from sweep.h alone: nothing beyond reach;
+// otherwise f from 1 by the step while it has not passed fMax, a point a
+// step at x = f × (9200 / fMax) and the curve's y (AmplitudeY, PhaseY) where
+// both are finite floats, ending after the step where f + step == f. A slice
+// ends after its steps; the sweep ends in the slice that finds f past fMax
+// or takes the stalling step.
+SlicedRun ReferenceSweep(const FilterDesign& design, Curve curve, std::uint64_t slice) {
+  const double fMax = design.inputs.fMax;
+  const double step = design.inputs.step;
+  const double xScale = 9200.0 / fMax;
+  SlicedRun run;
+  double f = 1.0;
+  bool ended = IsBeyondReach(fMax, step);
+  do {
+    for (std::uint64_t steps = slice; !ended && steps != 0; --steps) {
+      if (!(step > 0.0 ? f <= fMax : f >= fMax)) {
+        ended = true;
+        break;
+      }
+      const Z v = ReferenceVout(design, f);
+      const float x = static_cast<float>(f * xScale);
+      const float y = curve == Curve::Amplitude ? AmplitudeY({v.re, v.im}) : PhaseY({v.re, v.im});
+      if (std::isfinite(x) && std::isfinite(y)) {
+        run.surface.PlotPoint(x, y, curve == Curve::Amplitude ? kAmplitudeColour : kPhaseColour);
+      }
+      const double next = f + step;
+      if (next == f) {
+        ended = true;
+        break;
+      }
+      f = next;
+    }
+    run.nextFrequencies.push_back(f);
+    run.ended.push_back(ended);
+  } while (!ended && run.ended.size() < 100000);
+  return run;
+}
+
 bool SameRun(const SlicedRun& a, const SlicedRun& b) {
   if (!SamePoints(a.surface, b.surface) || a.ended != b.ended) return false;
   for (std::size_t i = 0; i < a.nextFrequencies.size(); ++i) {
@@ -186,9 +303,9 @@ bool SameRun(const SlicedRun& a, const SlicedRun& b) {
 // Every boundary sweep, both curves, at every lane width, on the caller's
 // thread and on workers (chunks of a few steps, so that the slices and the
 // chunks part at every place), whole and in slices of 1, 3 and 7 steps:
-// the points of the scalar sweep, to the bit, in its order, and after every
-// slice the same running sum and the same end.
-TEST_F(LanesTest, SweepsGiveTheScalarPointsAtEveryWidthWithAndWithoutThreads) {
+// the points of the reference sweep, to the bit, in its order, and after
+// every slice the same running sum and the same end.
+TEST_F(LanesTest, SweepsGiveTheReferencePointsAtEveryWidthWithAndWithoutThreads) {
   const SweepThreading noThreads{0, 0.0, 1, 1};
   const SweepThreading threadings[] = {
       noThreads,
@@ -199,19 +316,18 @@ TEST_F(LanesTest, SweepsGiveTheScalarPointsAtEveryWidthWithAndWithoutThreads) {
     for (const auto curve : {Curve::Amplitude, Curve::Phase}) {
       for (const std::uint64_t slice :
            {ResumableSweep::kAllSteps, std::uint64_t{1}, std::uint64_t{3}, std::uint64_t{7}}) {
-        ASSERT_TRUE(SetLaneWidthForTesting(1));
-        SetSweepThreadingForTesting(noThreads);
-        const SlicedRun scalar = SlicedSweep(design, curve, slice);
+        const SlicedRun reference = ReferenceSweep(design, curve, slice);
         for (const int lanes : AvailableWidths()) {
           ASSERT_TRUE(SetLaneWidthForTesting(lanes));
           for (const SweepThreading& threading : threadings) {
             SetSweepThreadingForTesting(threading);
             const SlicedRun run = SlicedSweep(design, curve, slice);
-            EXPECT_TRUE(SameRun(run, scalar))
+            EXPECT_TRUE(SameRun(run, reference))
                 << name << (curve == Curve::Amplitude ? ", amplitude, " : ", phase, ") << lanes
                 << " lanes, " << threading.workers << " workers, slices of " << slice << ": "
-                << run.surface.points.size() << " points in " << run.ended.size() << " slices, the scalar sweep "
-                << scalar.surface.points.size() << " in " << scalar.ended.size();
+                << run.surface.points.size() << " points in " << run.ended.size()
+                << " slices, the reference sweep " << reference.surface.points.size() << " in "
+                << reference.ended.size();
           }
         }
       }
@@ -221,21 +337,19 @@ TEST_F(LanesTest, SweepsGiveTheScalarPointsAtEveryWidthWithAndWithoutThreads) {
 }
 
 // A sweep of more than 2^20 points as the program runs it (the widest lanes,
-// a worker per core, at least two) against the scalar sweep.
-TEST_F(LanesTest, LongSweepOnWorkersGivesTheScalarPoints) {
+// its default workers, at least two) against the reference sweep.
+TEST_F(LanesTest, LongSweepOnWorkersGivesTheReferencePoints) {
   const FilterDesign design = Design(1000, 2000, 50, 1100000, 1);
   for (const auto curve : {Curve::Amplitude, Curve::Phase}) {
-    SetLaneWidthForTesting(1);
-    SetSweepThreadingForTesting({0, 0.0, 1, 1});
     // Slices that end inside chunks, as the window's do.
-    const SlicedRun scalar = SlicedSweep(design, curve, 4096 + 3);
+    const SlicedRun reference = ReferenceSweep(design, curve, 4096 + 3);
     SetLaneWidthForTesting(0);
     SweepThreading threading = DefaultSweepThreading();
     if (threading.workers < 2) threading = {2, threading.minPoints, threading.chunkSteps, 4};
     SetSweepThreadingForTesting(threading);
     const SlicedRun run = SlicedSweep(design, curve, 4096 + 3);
     EXPECT_EQ(run.surface.points.size(), 1100000u);
-    EXPECT_TRUE(SameRun(run, scalar));
+    EXPECT_TRUE(SameRun(run, reference));
   }
 }
 
