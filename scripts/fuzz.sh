@@ -39,7 +39,9 @@ mkdir -p build-fuzz/artifacts
 work="$(mktemp -d "${TMPDIR:-/tmp}/bandpass-fuzz.XXXXXX")"
 cleanup_paths+=("$work")
 
-# Runs target $1 for $2 seconds on the copy of its corpus.
+# Runs target $1 for $2 seconds on the copy of its corpus, in place of the
+# background subshell it is started in: that subshell's PID is then the
+# fuzzer's own, which stop_running ends.
 fuzz() {
   # One process, no -jobs/-workers: libFuzzer's jobs would write their logs
   # into the current folder. A finding is saved in build-fuzz/artifacts.
@@ -50,7 +52,7 @@ fuzz() {
   # Its leaks are still looked for when it ends.
   if [ "$1" = window ]; then leaks_per_run=(-detect_leaks=0); fi
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "build-fuzz/fuzz/${1}_fuzz" "${work}/${1}" \
+    exec "build-fuzz/fuzz/${1}_fuzz" "${work}/${1}" \
     -max_total_time="${2}" -timeout=10 -rss_limit_mb=2048 \
     "${leaks_per_run[@]}" -print_final_stats=1 \
     -artifact_prefix="build-fuzz/artifacts/${1}-"
@@ -66,9 +68,12 @@ unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
 running=()
 failed=()
 finish_running() {
-  local target
+  local target status
   for target in "${running[@]}"; do
-    if wait "${pids[$target]}"; then
+    status=0
+    wait "${pids[$target]}" || status=$?
+    unset "pids[$target]"
+    if ((status == 0)); then
       echo "== ${target}: no finding"
     else
       failed+=("$target")
@@ -79,9 +84,12 @@ finish_running() {
   running=()
 }
 declare -A pids
+# Ends the fuzzers not yet waited for (those that were may have left their
+# PIDs to other processes), and waits for them to end.
 stop_running() {
   local pid
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || :; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || :; done
 }
 trap 'stop_running; exit 130' INT
 trap 'stop_running; exit 143' TERM
