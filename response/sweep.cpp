@@ -91,8 +91,15 @@ bool ResumableSweep::Continue(PlotSurface& surface, std::uint64_t steps) {
   if (finished_) return true;
 #if BANDPASS_SWEEP_THREADS
   if (threading_.workers != 0 && !workers_) {
-    workers_ = std::make_unique<SweepWorkers>(design_, curve_, f_, threading_);
-    if (!workers_->Running()) {  // the system would start no thread
+    // Nothing is handed over before the workers run, so where they cannot
+    // (no memory for their chunks, no thread started) the caller's thread
+    // sweeps from the same f, and the points are the same.
+    try {
+      workers_ = std::make_unique<SweepWorkers>(design_, curve_, f_, threading_);
+    } catch (...) {
+      workers_.reset();
+    }
+    if (!workers_ || !workers_->Running()) {
       workers_.reset();
       threading_.workers = 0;
     }

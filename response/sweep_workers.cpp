@@ -6,16 +6,27 @@
 
 #if BANDPASS_SWEEP_THREADS
 
-#include <system_error>
+#include <new>
 
 namespace bandpass {
 namespace {
 
 std::atomic<int> liveWorkers{0};
 
+// The faults a test asks for (SetSweepWorkerFaultsForTesting): how many
+// threads start before a start fails (-1: all of them), and whether the
+// chunks' allocation fails.
+std::atomic<int> threadsThatStart{-1};
+std::atomic<bool> chunksFail{false};
+
 }  // namespace
 
 int LiveSweepWorkers() { return liveWorkers.load(); }
+
+void SetSweepWorkerFaultsForTesting(int threadsBeforeFailure, bool chunkAllocationFails) {
+  threadsThatStart.store(threadsBeforeFailure);
+  chunksFail.store(chunkAllocationFails);
+}
 
 SweepWorkers::SweepWorkers(const FilterDesign& design, Curve curve, double f,
                            const SweepThreading& threading)
@@ -24,16 +35,25 @@ SweepWorkers::SweepWorkers(const FilterDesign& design, Curve curve, double f,
       chunkSteps_(threading.chunkSteps > 0 ? threading.chunkSteps : 1),
       sumF_(f),
       chunks_(threading.chunksAhead > 0 ? threading.chunksAhead : 1) {
+  // An allocation that fails here leaves the constructor before any thread
+  // has started; ResumableSweep then sweeps on the caller's thread.
+  if (chunksFail.load()) throw std::bad_alloc();
   for (Chunk& chunk : chunks_) {
     chunk.f.resize(chunkSteps_);
     chunk.x.resize(chunkSteps_);
     chunk.y.resize(chunkSteps_);
   }
   threads_.reserve(threading.workers);
+  // With the room reserved, only the start of a thread can fail (a
+  // std::system_error where the system refuses one, a std::bad_alloc for its
+  // state, or whatever else): nothing may leave the constructor once a
+  // thread runs, or that thread would never be joined.
+  const int starts = threadsThatStart.load();
   for (unsigned i = 0; i < threading.workers; ++i) {
     try {
+      if (starts >= 0 && i >= static_cast<unsigned>(starts)) throw std::bad_alloc();
       threads_.emplace_back([this] { Work(); });
-    } catch (const std::system_error&) {
+    } catch (...) {
       break;  // the threads started so far do the work
     }
   }
@@ -113,6 +133,8 @@ bool SweepWorkers::Continue(PlotSurface& surface, std::uint64_t steps, double& f
 namespace bandpass {
 
 int LiveSweepWorkers() { return 0; }
+
+void SetSweepWorkerFaultsForTesting(int, bool) {}
 
 }  // namespace bandpass
 

@@ -34,6 +34,13 @@
 
 namespace bandpass {
 
+// For tests only (the program never calls it): the workers of the sweeps
+// made from now on fail to start after `threadsBeforeFailure` threads
+// (-1: never), and their chunks fail to be allocated where
+// `chunkAllocationFails`, each failure a std::bad_alloc. (-1, false) is the
+// program's way. Nothing happens in the build without threads.
+void SetSweepWorkerFaultsForTesting(int threadsBeforeFailure, bool chunkAllocationFails);
+
 #if BANDPASS_SWEEP_THREADS
 
 // Worker threads that compute a sweep's points ahead, a chunk of frequency
@@ -51,8 +58,9 @@ namespace bandpass {
 // a worker waiting for work stops at once.
 class SweepWorkers {
  public:
-  // Starts `threading.workers` threads (fewer if the system refuses more)
-  // on the sweep of `design` from frequency f.
+  // Starts `threading.workers` threads (fewer where a start fails) on the
+  // sweep of `design` from frequency f. Throws, having started none, where
+  // the chunks cannot be allocated.
   SweepWorkers(const FilterDesign& design, Curve curve, double f, const SweepThreading& threading);
   ~SweepWorkers();
   SweepWorkers(const SweepWorkers&) = delete;

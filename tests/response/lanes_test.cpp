@@ -51,6 +51,7 @@ class LanesTest : public ::testing::Test {
   void TearDown() override {
     SetLaneWidthForTesting(0);
     SetSweepThreadingForTesting(DefaultSweepThreading());
+    SetSweepWorkerFaultsForTesting(-1, false);
   }
 };
 
@@ -350,6 +351,45 @@ TEST_F(LanesTest, LongSweepOnWorkersGivesTheReferencePoints) {
     const SlicedRun run = SlicedSweep(design, curve, 4096 + 3);
     EXPECT_EQ(run.surface.points.size(), 1100000u);
     EXPECT_TRUE(SameRun(run, reference));
+  }
+}
+
+// Where the workers cannot all start (a thread that fails to start, or no
+// memory for their chunks), the sweep goes on with those that did, or on
+// the caller's thread: the same points and slices as ever, no exception,
+// and no worker left running.
+TEST_F(LanesTest, WorkersThatFailToStartLeaveTheSameSweep) {
+  const struct {
+    const char* name;
+    int threadsThatStart;
+    bool chunksFail;
+  } cases[] = {
+      {"NoThreadStarts", 0, false},
+      {"OneOfThreeStarts", 1, false},
+      {"TwoOfThreeStart", 2, false},
+      {"NoMemoryForTheChunks", -1, true},
+  };
+  const FilterDesign design = Design(100, 400, 50, 5000, 1);
+  for (const auto& c : cases) {
+    for (const auto curve : {Curve::Amplitude, Curve::Phase}) {
+      for (const std::uint64_t slice : {ResumableSweep::kAllSteps, std::uint64_t{700}}) {
+        const SlicedRun reference = ReferenceSweep(design, curve, slice);
+        SetSweepThreadingForTesting({3, 0.0, 64, 3});
+        SetSweepWorkerFaultsForTesting(c.threadsThatStart, c.chunksFail);
+        ResumableSweep sweep(design, curve);
+        SlicedRun run;
+        bool ended = false;
+        while (!ended && run.ended.size() < 100000) {
+          ended = sweep.Continue(run.surface, slice);
+          run.nextFrequencies.push_back(sweep.NextFrequency());
+          run.ended.push_back(ended);
+          // Never more workers than could start.
+          EXPECT_LE(LiveSweepWorkers(), c.chunksFail ? 0 : c.threadsThatStart) << c.name;
+        }
+        EXPECT_TRUE(SameRun(run, reference)) << c.name << ", slices of " << slice;
+        EXPECT_EQ(LiveSweepWorkers(), 0) << c.name;
+      }
+    }
   }
 }
 
