@@ -458,10 +458,18 @@ TEST_F(PlotOnANewScreen, EachMoveRepaintsInItsTurn) {
     QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, {}, Control<QPushButton>("Command2")->geometry().center());
     moveTo(first);
   };
+  // What the window shows of its surface. Beyond it the surface may reach
+  // further in one run than in the other: it only grows, and with Qt 6.8 a
+  // move may first resize the window to its device size at the old ratio,
+  // which an idle window covers at once and a drawing one at its end.
+  auto shown = [&] {
+    const QImage image = form_->SurfaceImage();
+    return image.copy(QRect(QPoint(0, 0), form_->size() * image.devicePixelRatio()));
+  };
   // Each event drawn to its end before the next.
   clickAndMove({24h, 24h, 4096});
   ASSERT_FALSE(form_->Sweeping());
-  const QImage inOrder = form_->SurfaceImage();
+  const QImage inOrder = shown();
   // 64 steps a slice: the sweep outlasts the moves and the click.
   clickAndMove({0ns, 0ns, 64});
   ASSERT_TRUE(form_->Sweeping());
@@ -470,14 +478,15 @@ TEST_F(PlotOnANewScreen, EachMoveRepaintsInItsTurn) {
   form_->repaint();
   WaitForSweep();
   ASSERT_EQ(form_->SurfaceImage().devicePixelRatio(), first->devicePixelRatio());
-  EXPECT_TRUE(form_->SurfaceImage() == inOrder) << "not the surface of the same events drawn one after another";
+  EXPECT_TRUE(shown() == inOrder) << "not the surface of the same events drawn one after another";
   const FilterDesign design = *DesignFilter({1000, 2000, 50, 300000, 1}, "Butterworth");
-  EXPECT_TRUE(inOrder == SurfaceAfter(*form_, [&](WindowSurface& s) {
-                DrawGrid(s);
-                AmplitudeSweep(design, s);
-                PhaseSweep(design, s);
-                DrawGrid(s);  // the repaint of the move back
-              }))
+  const QImage expected = SurfaceAfter(*form_, [&](WindowSurface& s) {
+    DrawGrid(s);
+    AmplitudeSweep(design, s);
+    PhaseSweep(design, s);
+    DrawGrid(s);  // the repaint of the move back
+  });
+  EXPECT_TRUE(inOrder == expected.copy(QRect(QPoint(0, 0), form_->size() * expected.devicePixelRatio())))
       << "the grid of the move back did not come after the click";
 }
 
