@@ -144,6 +144,16 @@ list(TRANSFORM BANDPASS_LICENCE_FILES PREPEND ${BANDPASS_LICENCES_DIR}/ OUTPUT_V
 list(JOIN BANDPASS_LICENCE_FILES "\nlicences/" installed)
 file(WRITE ${CMAKE_BINARY_DIR}/windows/installed-files.txt
   "COPYING.txt\nbandpass.exe\nlicences/${installed}\nuninstall.exe\n")
+# The setup and the uninstaller remove the licence texts by name, never the
+# licences folder with whatever else it holds: an install folder chosen with
+# /D= may be one of the user's own.
+set(remove_licences "!macro RemoveLicences\n")
+foreach(file IN LISTS BANDPASS_LICENCE_FILES)
+  string(APPEND remove_licences "  Delete \"$INSTDIR\\licences\\${file}\"\n")
+endforeach()
+string(APPEND remove_licences "  RMDir \"$INSTDIR\\licences\"\n!macroend\n")
+set(BANDPASS_REMOVE_LICENCES ${CMAKE_BINARY_DIR}/windows/remove_licences.nsh)
+file(WRITE ${BANDPASS_REMOVE_LICENCES} "${remove_licences}")
 
 set(BANDPASS_WINDOWS_SETUP ${CMAKE_BINARY_DIR}/bandpass-${PROJECT_VERSION}-setup.exe)
 set(BANDPASS_WINDOWS_ZIP ${CMAKE_BINARY_DIR}/bandpass-${PROJECT_VERSION}-windows-x86_64.zip)
@@ -158,10 +168,12 @@ if(BANDPASS_MAKENSIS)
               -DEXE=$<TARGET_FILE:bandpass>
               -DLICENSE=${CMAKE_BINARY_DIR}/windows/COPYING.txt
               -DLICENCES=${BANDPASS_LICENCES_DIR}
+              -DREMOVE_LICENCES=${BANDPASS_REMOVE_LICENCES}
               -DICON=${BANDPASS_ICO}
               -DOUTFILE=${outfile}
               ${BANDPASS_WINDOWS_DIR}/bandpass.nsi
       DEPENDS bandpass ${BANDPASS_WINDOWS_DIR}/bandpass.nsi ${CMAKE_BINARY_DIR}/windows/COPYING.txt
+              ${BANDPASS_REMOVE_LICENCES}
               ${licence_paths} ${BANDPASS_ICO}
       COMMENT "Writing the setup program ${outfile}"
       VERBATIM)
@@ -175,6 +187,9 @@ if(BANDPASS_MAKENSIS)
     bandpass_windows_setup(${BANDPASS_WINDOWS_OLD_VERSION} ${BANDPASS_WINDOWS_OLD_SETUP})
     add_custom_target(windows_old_setup ALL DEPENDS ${BANDPASS_WINDOWS_OLD_SETUP})
   endif()
+elseif(BANDPASS_WERROR)
+  # Under CI the setup's install, upgrade and uninstall tests must not vanish.
+  message(FATAL_ERROR "makensis not found: no setup program (Debian package nsis)")
 else()
   message(WARNING "makensis not found: no setup program (Debian package nsis)")
 endif()

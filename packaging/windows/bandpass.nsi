@@ -7,6 +7,8 @@
 ;   EXE       the path of bandpass.exe
 ;   LICENSE   the path of the GPL's text (COPYING.txt, shown on the licence page)
 ;   LICENCES  the folder of licence texts and notices installed as licences\
+;   REMOVE_LICENCES  an include defining the macro RemoveLicences, which
+;             deletes those texts by name and then the folder if empty
 ;   ICON      the path of the program's icon
 ;   OUTFILE   the path of the setup program to write
 ;
@@ -55,6 +57,7 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "2026 The bandpass developers, GPL-3.0-
 !include nsDialogs.nsh
 !include LogicLib.nsh
 !include FileFunc.nsh
+!include "${REMOVE_LICENCES}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -323,10 +326,11 @@ FunctionEnd
 
 Section "bandpass"
   SetOutPath "$INSTDIR"
-  ; An upgrade in place: the licences folder is written anew, so no text of
-  ; an earlier version stays behind. Files of an earlier layout that this one
-  ; no longer installs are deleted here (none so far).
-  RMDir /r "$INSTDIR\licences"
+  ; An upgrade in place: the licence texts are written anew. Files of an
+  ; earlier layout that this one no longer installs are deleted here (none
+  ; so far). Only the texts, by name: the folder may hold files of the
+  ; user's own.
+  !insertmacro RemoveLicences
   File "/oname=bandpass.exe" "${EXE}"
   File "/oname=COPYING.txt" "${LICENSE}"
   SetOutPath "$INSTDIR\licences"
@@ -409,7 +413,7 @@ Section "Uninstall"
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
   Delete "$INSTDIR\bandpass.exe"
   Delete "$INSTDIR\COPYING.txt"
-  RMDir /r "$INSTDIR\licences"
+  !insertmacro RemoveLicences
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"

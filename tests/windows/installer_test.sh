@@ -189,4 +189,22 @@ check_mode "" HKCU
 check_mode /AllUsers HKLM
 echo "-- as a standard user: the setup and the uninstaller elevate themselves"
 BANDPASS_SETUP_TEST_AS_USER=1 check_mode /AllUsers HKLM
+# Installed with /D= into a folder of the user's own that has a licences
+# folder of its own: the uninstaller removes the program's texts by name and
+# leaves the user's file, and the folder it is in.
+echo "-- install into a folder of the user's own, and uninstall"
+own="$WINEPREFIX/drive_c/mine"
+mkdir -p "$own/licences"
+echo "the user's own" >"$own/licences/mine.txt"
+timeout 120 wine "$setup" /S '/D=C:\mine' >"$work/setup.log" 2>&1
+timeout 60 wineserver --wait
+if [ ! -f "$own/bandpass.exe" ] || [ ! -f "$own/licences/NOTICE.txt" ]; then
+  fail "the setup did not install into C:\mine"
+fi
+timeout 120 wine "$own/uninstall.exe" /S >"$work/uninstall.log" 2>&1
+timeout 60 wineserver --wait
+[ -f "$own/licences/mine.txt" ] || fail "the uninstaller removed the user's own file from licences"
+left=$(cd "$own" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
+[ "$left" = "./licences/mine.txt " ] || fail "after the uninstall C:\mine holds $left"
+echo "ok: the user's own licences/mine.txt stays, the program's files are gone"
 echo "ok: setup program"
