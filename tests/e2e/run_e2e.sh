@@ -112,6 +112,7 @@ stop() {
 
 cleanup() {
   stop "$ping_pid"
+  [ -n "$app_pid" ] && kill -CONT "$app_pid" 2>/dev/null
   stop "$app_pid"
   # Status 1 (silently) when no server is left to end. Debian's Wine keeps
   # the server's socket in a folder of its own under TMPDIR, named in the
@@ -302,10 +303,9 @@ launch() {
   echo "window $window started as $how: client area ${client_w}x${client_h} at ($client_x, $client_y) in the work area ${area_w}x${area_h} at ($area_x, $area_y)"
 }
 
-# Closes the window with alt+F4; the program must end within LIMIT ms (5000
-# by default), status 0.
+# Closes the window with alt+F4; the program must end within 5 s, status 0.
 close_window() {
-  local limit=${1:-5000}
+  local limit=5000
   timeout 10 xdotool windowactivate --sync "$window" key alt+F4 || fail "xdotool could not send alt+F4"
   local until status pid start
   start=$(now)
@@ -492,18 +492,43 @@ click 13320 8040 1575 615  # Command3, "Reset": the grid alone, the labels kept
 expect reset --plot grid --design-labels "$chebyschev"
 
 # A long click: "Ampiezza" with Fmax 5e7 and a step of 1 computes fifty
-# million points, which takes seconds. The window shows the curve as the sweep
-# draws it: a screenshot taken meanwhile shows it from the left edge of the
-# plot to a column short of the right end, without gaps, and once the sweep is
-# done it reaches the right edge. Each screenshot is polled until it shows the
-# state; the first one must come before the sweep ends.
+# million points. The window shows the curve as the sweep draws it: a
+# screenshot taken meanwhile shows it from the left edge of the plot to a
+# column short of the right end, without gaps, and once the sweep is done it
+# reaches the right edge.
+#
+# The test makes "meanwhile" happen rather than hope for it: it holds the
+# program (SIGSTOP stops all its threads, so the sweep can neither go on nor
+# end) for each look, and lets it go only for a moment in between. The X
+# server keeps what the window last showed, and queues what is sent to the
+# program while it is held.
 #
 # All the while the program answers the window system within 0.5 s: the
-# window manager's ping (_NET_WM_PING, sent every 250 ms by wm_ping.py) on
-# X11, and under Wine the WM_NULL message (sent every 250 ms by
-# wm_null_probe.exe, which also asks IsHungAppWindow). A window manager
-# offers to kill a program that does not answer; Windows greys its window
-# as "(Not Responding)" and offers to close it.
+# window manager's ping (_NET_WM_PING, sent by wm_ping.py) on X11, and under
+# Wine the WM_NULL message (sent every 250 ms by wm_null_probe.exe, which
+# also asks IsHungAppWindow). Each ping goes while the curve is seen
+# unfinished before and after it. A window manager offers to kill a program
+# that does not answer; Windows greys its window as "(Not Responding)" and
+# offers to close it.
+
+# Holds the program: returns once every thread of it has stopped.
+hold() {
+  kill -STOP "$app_pid" 2>/dev/null || app_alive
+  local until task state stopped
+  until=$(deadline_in 10)
+  while true; do
+    stopped=true
+    for task in /proc/"$app_pid"/task/*/stat; do
+      state=$(cut -d')' -f2 "$task" 2>/dev/null | cut -d' ' -f2)
+      [[ -z $state || $state == [tTZX] ]] || stopped=false
+    done
+    $stopped && break
+    before "$until" || fail "the program did not stop within 10 s of SIGSTOP"
+    sleep 0.01
+  done
+}
+let_go() { kill -CONT "$app_pid" 2>/dev/null; }
+
 # Takes a screenshot into shot and sets first, last, columns and edge: how far
 # the blue curve reaches across the plot (see e2e_checker reach).
 measure_reach() {
@@ -511,39 +536,68 @@ measure_reach() {
   read -r first last columns edge < <(timeout 10 "$plot_checker" reach "$shot" "$client_x" "$client_y") ||
     fail "e2e_checker reach $shot"
 }
-# Waits until a screenshot shows the curve growing: part of it, from the left
-# edge, but not all of it. Names the screenshot after $1.
-await_growing() {
-  local until
+growing() { ((first == 0 && last >= 0 && columns == last + 1 && last < edge - 20)); }
+# A look, the program held, that must show the curve still growing: what was
+# sent to the program since it was seen growing meets it in the sweep.
+still_growing() {
   step=$((step + 1))
   shot="$work/$(printf '%02d' "$step")-$1.ppm"
+  measure_reach
+  growing || fail "$2 (columns $first to $last of 0 to $edge)" "$shot"
+}
+# Sends a click with the program held, then lets it go a moment at a time,
+# holding it for each look, until a look shows the curve growing: part of
+# it, from the left edge, but not all of it. Returns with the program held.
+# Names the screenshot after $1; the rest are click's arguments.
+click_and_await_growing() {
+  local name=$1 until
+  shift
+  step=$((step + 1))
+  shot="$work/$(printf '%02d' "$step")-$name.ppm"
+  hold
+  click "$@"
   until=$(deadline_in 30)
   while true; do
-    app_alive
+    let_go
+    # The moment the program runs between two looks: it draws a slice or
+    # two, never a whole sweep of this length.
+    sleep 0.01
+    hold
     measure_reach
-    if ((first == 0 && last >= 0 && columns == last + 1 && last < edge - 20)); then break; fi
-    # The whole curve before any screenshot showed part of it: the sweep was
-    # not seen growing.
-    ((last == edge)) && fail "no screenshot showed the curve growing: the first with blue points shows columns $first to $last of 0 to $edge" "$shot"
+    growing && break
+    ((last == edge)) && fail "no look showed the curve growing: the first with blue points shows columns $first to $last of 0 to $edge" "$shot"
     before "$until" || fail "no blue curve grew in the plot within 30 s (columns $first to $last)" "$shot"
-    sleep 0.05
   done
 }
 long_click() {
-  local first last columns edge until shot start status
+  local first last columns edge until shot start status line i ping_in ping_out
   enter 50000000 10920 4440 975 375  # Text3, Fmax
   enter 1 12840 4440 975 375         # Text4, step
-  click 13200 5520 1575 615          # Command1, "Ampiezza"
   start=$(now)
+  click_and_await_growing long-click-midway 13200 5520 1575 615  # Command1, "Ampiezza"
+  echo "ok: long-click-midway (the curve covers plot columns 0 to $last of 0 to $edge)"
   if $wine; then
-    # Four seconds from the click: the sweep takes longer than that.
+    let_go
     wine "$probe" Form1 4 250 500 >"$work/ping.log" 2>&1 &
+    ping_pid=$!
   else
-    "$python" "$here/wm_ping.py" "$window" 0.25 0.5 600 >"$work/ping.log" 2>&1 &
+    coproc pinger { exec "$python" "$here/wm_ping.py" "$window" 0.5 2>&1; }
+    ping_pid=$!
+    ping_in=${pinger[1]} ping_out=${pinger[0]}
+    read -r -t 30 line <&"$ping_out" || :
+    [[ $line == ready ]] || fail "wm_ping.py did not start: $line"
+    for i in 1 2 3 4; do
+      let_go
+      echo ping >&"$ping_in"
+      read -r -t 30 line <&"$ping_out" || fail "wm_ping.py gave no word within 30 s of ping $i"
+      hold
+      echo "  ping $i: $line"
+      [[ $line == answered* ]] ||
+        fail "the program did not answer the window system within 0.5 s during the long click ($line)"
+      still_growing "long-click-ping-$i" "the sweep was not seen unfinished after ping $i"
+    done
+    let_go
   fi
-  ping_pid=$!
-  await_growing long-click-midway
-  echo "ok: long-click-midway (after $((($(now) - start) / 1000000)) ms the curve covers plot columns 0 to $last of 0 to $edge)"
   step=$((step + 1))
   shot="$work/$(printf '%02d' "$step")-long-click-done.ppm"
   until=$(deadline_in 90)
@@ -554,13 +608,19 @@ long_click() {
     before "$until" || fail "the long sweep did not reach the right edge within 90 s (columns $first to $last)" "$shot"
     sleep 0.2
   done
-  long_click_ms=$((($(now) - start) / 1000000))
-  echo "ok: long-click-done (after $long_click_ms ms the curve covers plot columns 0 to $edge)"
-  $wine || kill -TERM "$ping_pid" 2>/dev/null
-  wait "$ping_pid"
-  status=$?
+  echo "ok: long-click-done (after $((($(now) - start) / 1000000)) ms, the held looks included, the curve covers plot columns 0 to $edge)"
+  if $wine; then
+    wait "$ping_pid"
+    status=$?
+    sed 's/^/  /' "$work/ping.log"
+  else
+    exec {ping_in}>&-
+    read -r -t 30 line <&"$ping_out"
+    echo "  $line"
+    wait "$ping_pid"
+    status=$?
+  fi
   ping_pid=
-  sed 's/^/  /' "$work/ping.log"
   [ "$status" -eq 0 ] || fail "the program did not answer the window system within 0.5 s during the long click"
   echo "ok: answered the window system during the long click"
 }
@@ -574,48 +634,38 @@ fi
 
 
 # Input during a long click is handled as it comes, and what the clicks
-# draw follows the curve being drawn. Three clicks of 2^28 points each are
-# queued ("Ampiezza", "Fase ", "Ampiezza"), drawn one after another, and
-# only "Reset" ends them on any machine this runs on; while they draw, the
-# list is opened with its arrow and closed with Escape (the curve drawn so
-# far stays: it must not vanish with the list), a click into f1 types "1500"
-# over its text, Tab moves on to R and "2500" is typed over R's. Had a key
-# gone to another field than the one focused by then, f1 or R would read
-# otherwise. "Reset" then ends the drawing: the grid alone shows within 2 s,
-# and stays, with no queued curve drawn over it. The fields are read back
-# through the design they give: a short "Ampiezza" afterwards must plot it
-# and show its component values. Nothing here depends on how fast the
-# machine draws: had the clicks all been drawn before the Reset, the same
-# checks would hold.
+# draw follows the curve being drawn. A click of 2^28 points is seen
+# growing, with the program held (see click_and_await_growing); all the
+# input below is then sent while it is held, so that the program meets every
+# event of it in the middle of that sweep, on any machine: "Fase " and
+# "Ampiezza" again (their curves queue behind the one being drawn), the
+# list opened with its arrow and closed with Escape, a click into f1 typing
+# "1500" over its text, Tab on to R and "2500" typed over R's, and "Reset".
+# Let go, the program must show the grid alone: "Reset" ended the drawing
+# and dropped the queued curves. Had a key gone to another field than the
+# one focused by then, f1 or R would read otherwise: a short "Ampiezza"
+# afterwards must plot the design they give and show its component values,
+# and with no curve but its own, so nothing queued before the "Reset" drew
+# after it.
 input_during_drawing() {
   local first last columns edge shot start
   click 13320 8040 1575 615         # Command3, "Reset": no curve to start with
   expect during-reset --plot grid
   enter 268435456 10920 4440 975 375  # Text3, Fmax: 2^28 points at a step of 1
-  click 13200 5520 1575 615         # Command1, "Ampiezza"
-  await_growing during-midway
+  click_and_await_growing during-midway 13200 5520 1575 615  # Command1, "Ampiezza"
   click 13200 6720 1575 615         # Command2, "Fase "
   click 13200 5520 1575 615         # Command1, "Ampiezza" again, after the phase
   click 13545 480 180 315           # the list's arrow: the list opens
   timeout 10 xdotool key Escape || fail "xdotool could not send Escape"
-  step=$((step + 1))
-  shot="$work/$(printf '%02d' "$step")-during-list-closed.ppm"
-  measure_reach
-  ((first == 0 && last >= 0)) ||
-    fail "the curve drawn so far is gone once the list closed (columns $first to $last of 0 to $edge)" "$shot"
-  echo "ok: during-list-closed (the curve covers plot columns 0 to $last of 0 to $edge)"
   enter 1500 11400 1440 975 375     # Text1, f1
   timeout 10 xdotool key Tab ctrl+a || fail "xdotool could not send Tab and ctrl+a"
   timeout 20 xdotool type --delay 10 2500 || fail "xdotool could not type 2500"
   click 13320 8040 1575 615         # Command3, "Reset", during the drawing
+  still_growing during-input-sent "the sweep was not unfinished once all the input was sent"
   start=$(now)
-  expect_seconds=2
+  let_go
   expect during-reset-clear --plot grid
-  expect_seconds=15
-  echo "ok: during-reset-clear (the grid alone $((($(now) - start) / 1000000)) ms after the click)"
-  # Nothing queued before the Reset draws after it.
-  sleep 1
-  expect during-reset-stays --plot grid
+  echo "  the grid alone $((($(now) - start) / 1000000)) ms after the program was let go"
   local typed=1500/2000/2500/5000/1/Chebyschev
   enter 5000 10920 4440 975 375     # Text3, Fmax
   click 13200 5520 1575 615         # Command1, "Ampiezza"
@@ -624,15 +674,42 @@ input_during_drawing() {
 input_during_drawing
 
 # Closing during a long click ends the program at once: within 0.5 s of
-# alt+F4 (a few seconds under the sanitizers, whose exit checks take time).
+# the request to close (a few seconds under the sanitizers, whose exit checks
+# take time). The request is the one a window manager sends for alt+F4 or the
+# close button, WM_DELETE_WINDOW, sent with the program held in the middle of
+# its sweep, so that it meets the request while drawing.
 close_during_sweep() {
-  local first last columns edge shot
+  local first last columns edge shot start status limit=${BANDPASS_E2E_EXIT_MS:-500}
   click 13320 8040 1575 615          # Command3, "Reset"
   expect close-reset --plot grid
   enter 50000000 10920 4440 975 375  # Text3, Fmax
-  click 13200 5520 1575 615          # Command1, "Ampiezza"
-  await_growing close-midway
-  close_window "${BANDPASS_E2E_EXIT_MS:-500}"
+  click_and_await_growing close-midway 13200 5520 1575 615  # Command1, "Ampiezza"
+  "$python" - "$window" <<'PYTHON' || fail "could not ask the window to close"
+import sys
+from Xlib import X, display, protocol
+d = display.Display()
+window = d.create_resource_object("window", int(sys.argv[1], 0))
+protocols = d.intern_atom("WM_PROTOCOLS")
+message = protocol.event.ClientMessage(
+    window=window, client_type=protocols,
+    data=(32, [d.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
+window.send_event(message, event_mask=0)
+d.sync()
+PYTHON
+  still_growing close-asked "the sweep was not unfinished when the window was asked to close"
+  start=$(now)
+  let_go
+  local until=$((start + limit * 1000000))
+  while kill -0 "$app_pid" 2>/dev/null; do
+    before "$until" || fail "the program was still running $limit ms after it was asked to close during a sweep"
+    sleep 0.01
+  done
+  wait "$app_pid"
+  status=$?
+  app_pid=
+  [ "$status" -eq 0 ] || fail "the program ended with status $status when asked to close during a sweep (output below)
+$(cat "$work/app.log")"
+  echo "ok: closed during a sweep, status 0, $((($(now) - start) / 1000000)) ms after it was let go"
 }
 close_during_sweep
 launch

@@ -4,21 +4,25 @@
 #
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-"""Pings a window as a window manager does, and times each answer.
+"""Pings a window as a window manager does, one ping a line of input, and
+times each answer.
 
-    wm_ping.py WINDOW INTERVAL LIMIT SECONDS
+    wm_ping.py WINDOW LIMIT
 
-Sends the EWMH ping (a WM_PROTOCOLS client message carrying _NET_WM_PING) to
-the X window WINDOW every INTERVAL seconds, for SECONDS seconds or until
-SIGTERM, and waits for each answer: the client sends the message back to the
-root window. Prints the time each answer took; exits 1 when an answer took
-longer than LIMIT seconds or did not come (a ping still unanswered at the end
-counts once it is LIMIT old), 0 otherwise. Window managers offer to kill a
+Prints "ready" once connected. For each line read from standard input, sends
+the EWMH ping (a WM_PROTOCOLS client message carrying _NET_WM_PING) to the X
+window WINDOW and waits for the answer: the client sends the message back to
+the root window. Prints "answered in N ms" or "no answer within N ms" and
+waits for the next line; a ping not answered within LIMIT seconds counts as
+not answered. At the end of the input, prints a summary and exits 1 when a
+ping was not answered in time, 0 otherwise. Window managers offer to kill a
 program that stays silent for a few seconds.
+
+The caller decides when each ping goes, so it can send one only while the
+program is known to be busy (the e2e test holds the program between pings).
 """
 
 import select
-import signal
 import sys
 import time
 
@@ -27,12 +31,7 @@ from Xlib import X, display, protocol
 
 def main():
     window_id = int(sys.argv[1], 0)
-    interval = float(sys.argv[2])
-    limit = float(sys.argv[3])
-    seconds = float(sys.argv[4])
-
-    stop = []
-    signal.signal(signal.SIGTERM, lambda *_: stop.append(True))
+    limit = float(sys.argv[2])
 
     d = display.Display()
     root = d.screen().root
@@ -43,58 +42,41 @@ def main():
     window = d.create_resource_object("window", window_id)
     wm_protocols = d.intern_atom("WM_PROTOCOLS")
     net_wm_ping = d.intern_atom("_NET_WM_PING")
+    d.sync()
+    print("ready", flush=True)
 
     # Our own timestamps, far from the window manager's, tell our pings apart.
     first_stamp = 0x70000000
-    sent = {}  # stamp -> time sent
-    answers = []  # (stamp, seconds taken)
-    start = time.monotonic()
-    next_ping = start
     count = 0
-    while not stop:
-        now = time.monotonic()
-        if now - start >= seconds:
-            break
-        if now >= next_ping:
-            stamp = first_stamp + count
-            count += 1
-            message = protocol.event.ClientMessage(
-                window=window, client_type=wm_protocols,
-                data=(32, [net_wm_ping, stamp, window_id, 0, 0]))
-            window.send_event(message, event_mask=0)
-            d.flush()
-            sent[stamp] = time.monotonic()
-            next_ping = now + interval
-        try:
-            readable, _, _ = select.select([d.fileno()], [], [], max(0.0, min(next_ping - time.monotonic(), 0.05)))
-        except InterruptedError:
-            continue
-        if readable or d.pending_events():
+    answered = []  # seconds taken
+    for _ in sys.stdin:
+        stamp = first_stamp + count
+        count += 1
+        message = protocol.event.ClientMessage(
+            window=window, client_type=wm_protocols,
+            data=(32, [net_wm_ping, stamp, window_id, 0, 0]))
+        sent = time.monotonic()
+        window.send_event(message, event_mask=0)
+        d.flush()
+        taken = None
+        while taken is None and time.monotonic() - sent <= limit:
+            if not d.pending_events():
+                select.select([d.fileno()], [], [], max(0.0, limit - (time.monotonic() - sent)))
             while d.pending_events():
                 event = d.next_event()
-                if event.type != X.ClientMessage or event.client_type != wm_protocols:
-                    continue
-                data = event.data[1]
-                if data[0] != net_wm_ping or data[1] not in sent:
-                    continue
-                answers.append((data[1], time.monotonic() - sent.pop(data[1])))
+                if (event.type == X.ClientMessage and event.client_type == wm_protocols
+                        and event.data[1][0] == net_wm_ping and event.data[1][1] == stamp):
+                    taken = time.monotonic() - sent
+        if taken is not None and taken <= limit:
+            answered.append(taken)
+            print(f"answered in {taken * 1000:.0f} ms", flush=True)
+        else:
+            print(f"no answer within {limit * 1000:.0f} ms", flush=True)
 
-    # The last pings get their full limit to be answered.
-    end = time.monotonic() + limit
-    while sent and time.monotonic() < end:
-        readable, _, _ = select.select([d.fileno()], [], [], 0.05)
-        while d.pending_events():
-            event = d.next_event()
-            if event.type == X.ClientMessage and event.client_type == wm_protocols:
-                data = event.data[1]
-                if data[0] == net_wm_ping and data[1] in sent:
-                    answers.append((data[1], time.monotonic() - sent.pop(data[1])))
-
-    worst = max((taken for _, taken in answers), default=0.0)
-    slow = [taken for _, taken in answers if taken > limit]
-    print(f"pings: {count} sent, {len(answers)} answered, worst answer {worst * 1000:.0f} ms, "
-          f"{len(slow)} slower than {limit * 1000:.0f} ms, {len(sent)} unanswered")
-    return 0 if count and not slow and not sent else 1
+    worst = max(answered, default=0.0)
+    print(f"pings: {count} sent, {len(answered)} answered within {limit * 1000:.0f} ms, "
+          f"worst answer {worst * 1000:.0f} ms")
+    return 0 if count and len(answered) == count else 1
 
 
 if __name__ == "__main__":

@@ -106,8 +106,8 @@ const fields = [
 const ampiezza = [13200, 5520, 1575, 615]; // Command1
 const fase = [13200, 6720, 1575, 615]; // Command2
 const reset = [13320, 8040, 1575, 615]; // Command3
-// A long click: 1e8 points, seconds of work even for a fast machine.
-const longSweep = { fMax: '10000', step: '0.0001' };
+// A long click: 2·10^7 points, about two seconds of work in a browser here.
+const longSweep = { fMax: '10000', step: '0.0005', design: '1000/2000/50/10000/0.0005/Butterworth' };
 // During it, the page's own scripts must never wait this long for a turn.
 const longestPause = 1000;
 const labelPlaces = [
@@ -308,9 +308,11 @@ async function drive(browser, run, address, options) {
   return 0;
 }
 
-// "Ampiezza" on a long sweep. While the plot is still being drawn, a timer
-// on the page keeps firing; afterwards "Reset" ends the drawing and leaves
-// the bare grid.
+// "Ampiezza" on a long sweep: all the while the plot is drawn, a timer on
+// the page keeps firing. The timer is watched from the click to the end of
+// the drawing (the busy pointer over the window), however long the machine
+// takes: it must turn again and again, never pausing for a second. Then
+// "Reset" leaves the bare grid.
 async function longClick(page, run, checker) {
   await press(page, run, checker.centre(reset));
   await type(page, run, checker.centre(fields[3][1]), longSweep.fMax);
@@ -320,43 +322,51 @@ async function longClick(page, run, checker) {
   await checker.expect('long-click-ready', 'grid', echo('5000'));
 
   await press(page, run, checker.centre(ampiezza));
-  const asked = Date.now();
-  const pauses = await page.evaluate(
-    (window) =>
+  const seen = await page.evaluate(
+    (inside) =>
       new Promise((resolve) => {
-        const start = performance.now();
-        let last = start;
+        const element = document.elementFromPoint(...inside);
+        const busy = () => getComputedStyle(element).cursor === 'progress';
+        let last = performance.now();
         let longest = 0;
         let turns = 0;
+        let busyTurns = 0;
         const tick = () => {
           const now = performance.now();
-          longest = Math.max(longest, now - last);
-          last = now;
           turns += 1;
-          if (now - start < window) setTimeout(tick, 10);
-          else resolve({ longest, turns });
+          const drawing = busy();
+          if (drawing) {
+            busyTurns += 1;
+            longest = Math.max(longest, now - last);
+          }
+          last = now;
+          const done = (why) => resolve({ why, longest, busyTurns });
+          if (busyTurns > 0 && !drawing) return done('ended');
+          // Limits on failure only: no busy pointer at all, or one that
+          // never goes.
+          if (busyTurns === 0 && turns > 2000) return done('never busy');
+          if (busyTurns > 20000) return done('still busy');
+          setTimeout(tick, 10);
         };
         setTimeout(tick, 10);
       }),
-    2000,
+    checker.centre(ampiezza),
   );
-  const answered = Date.now() - asked;
-  const during = await checker.shoot('long-click-during');
-  await new Promise((resolve) => setTimeout(resolve, 500));
-  const later = await checker.shoot('long-click-later');
   console.log(
-    `long click: the page's timer ran ${pauses.turns} times in 2 s, its longest pause ` +
-      `${Math.round(pauses.longest)} ms; the script's answer came after ${answered} ms`,
+    `long click: the page's timer ran ${seen.busyTurns} times while the plot was drawn, its longest pause ` +
+      `${Math.round(seen.longest)} ms (${seen.why})`,
   );
-  check(!during.equals(later), 'the long sweep ended before the page was asked: it proves nothing');
+  check(seen.why === 'ended', `the long click's busy pointer: ${seen.why}`);
+  // One turn of the timer over a whole sweep of this length would say
+  // that the page did not answer during it.
+  check(seen.busyTurns >= 2, `the page's timer turned ${seen.busyTurns} times during the long click`);
   check(
-    pauses.longest < longestPause && answered < 2000 + longestPause,
-    `during a long click the page stopped answering (longest pause ${Math.round(pauses.longest)} ms, ` +
-      `answer after ${answered} ms)`,
+    seen.longest < longestPause,
+    `during a long click the page stopped answering (longest pause ${Math.round(seen.longest)} ms)`,
   );
-
+  await checker.expect('long-click-done', `grid,amplitude:${longSweep.design}`, echo(longSweep.fMax));
   await press(page, run, checker.centre(reset));
-  await checker.expect('long-click-reset', 'grid', echo(longSweep.fMax), 120000);
+  await checker.expect('long-click-reset', 'grid', echo(longSweep.fMax));
 }
 
 async function type(page, run, place, text) {
