@@ -219,6 +219,12 @@ if(BUILD_TESTING)
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/exe_test.sh
             $<TARGET_FILE:bandpass> ${BANDPASS_WINDOWS_ZIP} ${PROJECT_VERSION}
             ${CMAKE_BINARY_DIR}/windows/installed-files.txt)
+  # Under Wine, a program that fails in silence is not started again.
+  add_executable(silent_status ${PROJECT_SOURCE_DIR}/tests/windows/silent_status.cpp)
+  target_link_libraries(silent_status PRIVATE bandpass_flags)
+  add_test(NAME windows_wine_run_no_retry
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/wine_run_test.sh
+            ${PROJECT_SOURCE_DIR}/tests/windows/wine_run.sh $<TARGET_FILE:silent_status>)
   # The manifests of the exe and of the setup program.
   set(setup_for_manifest)
   if(BANDPASS_MAKENSIS)

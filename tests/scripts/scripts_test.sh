@@ -18,10 +18,10 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
 # Caches of this run only, and a Qt build of stub steps (unpack, configure,
-# build, install), each noted as "STEP PID" in $work/stub.log. Its build
-# takes STUB_SECONDS; with STUB_WAIT, a folder, it first makes
-# STUB_WAIT/started and waits until STUB_WAIT/release is there (300 s at
-# most, or until the folder goes). STUB_FAIL=STEP makes that step fail; a
+# build, install), each noted as "STEP PID" in $work/stub.log. With
+# STUB_WAIT, a folder, its build first makes STUB_WAIT/started and waits
+# until STUB_WAIT/release is there (300 s at most, or until the folder
+# goes). STUB_FAIL=STEP makes that step fail; a
 # failed install leaves half of its files in the prefix.
 export BANDPASS_QT_WASM_CACHE=$work/wasm BANDPASS_QT_MINGW_CACHE=$work/mingw
 export BANDPASS_QT_SOURCE_CACHE=$work/source BANDPASS_QT_BUILD_STUB=$work/stub
@@ -43,7 +43,6 @@ case "$step" in
         sleep 0.1
       done
     fi
-    sleep "${STUB_SECONDS:-0}"
     ;;
   install)
     mkdir -p "$prefix/lib"
@@ -292,14 +291,17 @@ EOF
 
 # A .ci/run ended by SIGKILL takes its background Qt build with it.
 case_sigkill_leaves_no_background_build() {
-  STUB_SECONDS=600 setsid bash .ci/run web >"$work/ci" 2>&1 &
+  # The build waits for a release that never comes: only the end of
+  # .ci/run can end it.
+  mkdir "$work/never"
+  STUB_WAIT=$work/never setsid bash .ci/run web >"$work/ci" 2>&1 &
   local ci=$! i
   # At the lowest priority on a busy machine its start may take minutes.
   for ((i = 0; i < 300; i++)); do
-    [ "$(stub_runs)" = 1 ] && break
+    [ -e "$work/never/started" ] && break
     sleep 1
   done
-  [ "$(stub_runs)" = 1 ] || fail "the background build did not start: $(cat "$work/ci" "$work/stub.log")"
+  [ -e "$work/never/started" ] || fail "the background build did not start: $(cat "$work/ci" "$work/stub.log")"
   local stub
   stub=$(sed -n 's/^build //p' "$work/stub.log")
   kill -KILL "$ci"

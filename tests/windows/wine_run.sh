@@ -63,16 +63,19 @@ if [ -n "${WINEPREFIX:-}" ]; then
   fi
   # Now and then Wine fails to start a program at all (seen once in several
   # hundred starts, while both cores were busy): a failure status and not a
-  # byte of output. Such a start is tried once more. A program that did start
-  # always writes something (GoogleTest its banner), so a real failure is
-  # never retried.
+  # byte of output, with no message of Wine's to tell it by. A GoogleTest
+  # program writes its banner first thing, and a program that crashes gets
+  # Wine's report of an unhandled exception, so from a GoogleTest program that
+  # signature can only be a start that never happened: such a start alone is
+  # tried once more. Any other program's silent failure is its own, and is
+  # reported as it is.
   out=$(mktemp "${TMPDIR:-/tmp}/bandpass-wine-out.XXXXXX")
   err=$out.err
   status=0
   wine "$@" >"$out" 2>"$err" || status=$?
-  if ((status)) && [ ! -s "$out" ] && [ ! -s "$err" ]; then
+  if ((status)) && [ ! -s "$out" ] && [ ! -s "$err" ] && grep -qaF -- '--gtest_list_tests' "$1"; then
     rm -f "$out" "$err"
-    echo "wine_run.sh: Wine ended with status $status and no output, as if the program never started; starting it once more" >&2
+    echo "wine_run.sh: Wine ended with status $status and no output from a GoogleTest program, which had never started; starting it once more" >&2
     exec wine "$@"
   fi
   cat "$out"
