@@ -65,6 +65,7 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "2026 The bandpass developers, GPL-3.0-
 
 Var AllUsers        ; 1: for all users (HKLM, Program Files), 0: for this user
 Var Elevated        ; 1: started again by the setup itself to be elevated
+Var ResultFile      ; elevated: where to write "0" once the work is done
 Var ModeChosen      ; 1: ... after the user chose all users on the mode page
 Var ForMeButton
 Var ForAllButton
@@ -85,6 +86,8 @@ Page custom ModePage ModePageLeave
 !insertmacro MUI_LANGUAGE "English"
 !insertmacro MUI_LANGUAGE "Italian"
 
+LangString WriteFailed ${LANG_ENGLISH} "${PRODUCT} could not be installed into $INSTDIR: its files could not be written there."
+LangString WriteFailed ${LANG_ITALIAN} "Non è stato possibile installare ${PRODUCT} in $INSTDIR: i suoi file non vi si possono scrivere."
 LangString ModeTitle ${LANG_ENGLISH} "Choose Users"
 LangString ModeTitle ${LANG_ITALIAN} "Scelta utenti"
 LangString ModeSubtitle ${LANG_ENGLISH} "Choose for which users to install ${PRODUCT}."
@@ -160,13 +163,17 @@ FunctionEnd
 
 ; Starts this program again with "runas", which elevates it (Windows asks for
 ; an administrator's consent or password), with /AllUsers /Elevated, $3 and
-; $2 appended; waits for it and ends with exit code 0. Returns only when the
-; elevated setup could not be started (the user refused, or no one could
-; give administrator rights), having said so, with exit code 740
-; (ERROR_ELEVATION_REQUIRED) set.
+; $2 appended; waits for it and ends with its outcome: exit code 0 when it
+; did the work, 2 when it failed or ended before it could tell. ExecShellWait
+; does not hand the elevated setup's exit code on, so the elevated setup
+; writes "0" into a file this one names (/ResultFile=) once it has done the
+; work. Returns only when the elevated setup could not be started (the user
+; refused, or no one could give administrator rights), having said so, with
+; exit code 740 (ERROR_ELEVATION_REQUIRED) set.
 !macro Elevate un
 Function ${un}Elevate
-  StrCpy $1 "/AllUsers /Elevated"
+  GetTempFileName $4
+  StrCpy $1 '/AllUsers /Elevated /ResultFile="$4"'
   IfSilent 0 +2
     StrCpy $1 "/S $1"
   ${If} $3 != ""
@@ -182,17 +189,52 @@ Function ${un}Elevate
   ClearErrors
   ExecShellWait "runas" "$EXEPATH" "$1"
   ${IfNot} ${Errors}
-    ; The elevated setup did the work; its outcome is on the disc and in
-    ; the registry (ExecShellWait does not hand its exit code on).
-    SetErrorLevel 0
+    StrCpy $5 ""
+    ClearErrors
+    FileOpen $6 $4 r
+    ${IfNot} ${Errors}
+      FileRead $6 $5
+      FileClose $6
+    ${EndIf}
+    Delete $4
+    ${If} $5 == "0"
+      SetErrorLevel 0
+    ${Else}
+      SetErrorLevel 2
+    ${EndIf}
     Quit
   ${EndIf}
+  Delete $4
   MessageBox MB_ICONSTOP "$(NoAdmin)" /SD IDOK
   SetErrorLevel 740
 FunctionEnd
 !macroend
 !insertmacro Elevate ""
 !insertmacro Elevate "un."
+
+; $ResultFile from the command line, in .onInit and un.onInit.
+!macro ReadResultFile
+  StrCpy $ResultFile ""
+  ClearErrors
+  ${GetOptions} $R0 "/ResultFile=" $R1
+  ${IfNot} ${Errors}
+    StrCpy $ResultFile $R1
+  ${EndIf}
+!macroend
+; Tells the setup that elevated this one that the work is done.
+!macro WriteResult
+  ${If} $ResultFile != ""
+    FileOpen $9 $ResultFile w
+    FileWrite $9 "0"
+    FileClose $9
+  ${EndIf}
+!macroend
+Function .onInstSuccess
+  !insertmacro WriteResult
+FunctionEnd
+Function un.onUninstSuccess
+  !insertmacro WriteResult
+FunctionEnd
 
 Function .onInit
   StrCpy $ChosenFolder 0
@@ -206,6 +248,7 @@ Function .onInit
   ${IfNot} ${Errors}
     StrCpy $Elevated 1
   ${EndIf}
+  !insertmacro ReadResultFile
   StrCpy $ModeChosen 0
   ClearErrors
   ${GetOptions} $R0 "/ModeChosen" $R1
@@ -325,6 +368,9 @@ Function FinishPageShow
 FunctionEnd
 
 Section "bandpass"
+  ; A file that cannot be written is skipped in a silent install, which
+  ; would then report success: any such error fails the install instead.
+  ClearErrors
   SetOutPath "$INSTDIR"
   ; An upgrade in place: the licence texts are written anew. Files of an
   ; earlier layout that this one no longer installs are deleted here (none
@@ -337,6 +383,11 @@ Section "bandpass"
   File "${LICENCES}\*.txt"
   SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\uninstall.exe"
+  ${If} ${Errors}
+    MessageBox MB_ICONSTOP "$(WriteFailed)" /SD IDOK
+    SetErrorLevel 2
+    Abort
+  ${EndIf}
 
   CreateShortCut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\bandpass.exe" "" "$INSTDIR\bandpass.exe" 0
 
@@ -371,6 +422,7 @@ Function un.onInit
   ${IfNot} ${Errors}
     StrCpy $Elevated 1
   ${EndIf}
+  !insertmacro ReadResultFile
   ; The mode: as asked, else the one whose "Apps & features" entry names
   ; this folder.
   StrCpy $0 ""

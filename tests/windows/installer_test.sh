@@ -89,9 +89,11 @@ check_mode() {
   local mode=$1 root=$2 key inst dir shortcut
   key="$root\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\bandpass"
   echo "-- install ${mode:-(default: current user)}"
+  local status=0
   # shellcheck disable=SC2086
-  timeout 120 wine "$setup" /S $mode >"$work/setup.log" 2>&1
+  timeout 120 wine "$setup" /S $mode >"$work/setup.log" 2>&1 || status=$?
   timeout 60 wineserver --wait
+  ((status == 0)) || fail "the setup ended with exit code $status: $(cat "$work/setup.log")"
 
   dir=$(reg_value "$key" InstallLocation)
   [ -n "$dir" ] || fail "no entry under $key after the install"
@@ -189,6 +191,20 @@ check_mode "" HKCU
 check_mode /AllUsers HKLM
 echo "-- as a standard user: the setup and the uninstaller elevate themselves"
 BANDPASS_SETUP_TEST_AS_USER=1 check_mode /AllUsers HKLM
+# An install for all users that fails in the elevated setup (bandpass.exe
+# cannot be written: a folder has the name) fails the setup the user
+# started, and leaves no Apps & features entry.
+echo "-- as a standard user, an elevated install that fails"
+mkdir -p "$WINEPREFIX/drive_c/stuck/bandpass.exe"
+status=0
+BANDPASS_SETUP_TEST_AS_USER=1 timeout 120 wine "$setup" /S /AllUsers '/D=C:\stuck' >"$work/setup.log" 2>&1 ||
+  status=$?
+timeout 60 wineserver --wait
+((status != 0)) || fail "the setup ended with exit code 0 although the elevated install failed"
+[ -z "$(reg_value 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\bandpass' DisplayName)" ] ||
+  fail "a failed install left an Apps & features entry"
+echo "ok: the failed elevated install ends the setup with exit code $status"
+rm -rf "$WINEPREFIX/drive_c/stuck"
 # Installed with /D= into a folder of the user's own that has a licences
 # folder of its own: the uninstaller removes the program's texts by name and
 # leaves the user's file, and the folder it is in.
