@@ -932,6 +932,32 @@ const failures = [
     says: /could not download its program \(qtloader\.js did not arrive\).*reload the page/s,
   },
   {
+    name: 'Qt\'s loader answered with a page',
+    // A single-page host's answer for any file it does not have.
+    fault: { file: 'qtloader.js', kind: 'page' },
+    says: /could not download its program: the server sent something other than a script for qtloader\.js.*reload the page/s,
+  },
+  {
+    name: 'the program\'s script answered with a page',
+    fault: { file: 'bandpass.js', kind: 'page' },
+    says: /could not download its program: the server sent something other than a script for bandpass\.js.*reload the page/s,
+  },
+  {
+    name: 'bandpass.wasm stalls',
+    fault: { file: 'bandpass.wasm', kind: 'hold' },
+    says: /could not download its program \(nothing came from the server for 30 s\).*reload the page/s,
+  },
+  {
+    name: 'the program aborts',
+    after: 'abort',
+    says: /bandpass stopped \(it aborted\).*reload the page/s,
+  },
+  {
+    name: 'the program exits',
+    after: 'exit',
+    says: /bandpass stopped \(it exited with code 0\).*reload the page/s,
+  },
+  {
     name: 'no WebAssembly',
     before: () => {
       delete window.WebAssembly;
@@ -956,15 +982,164 @@ const failures = [
   },
 ];
 
+// The page's 30 s limit on a stalled download, on a clock the test holds:
+// every timer of that length waits until the test fires it, every other
+// runs as usual. Installed before the page's scripts.
+function holdStallTimers() {
+  const plainSet = window.setTimeout;
+  const plainClear = window.clearTimeout;
+  const held = new Map();
+  let next = 0;
+  window.setTimeout = function (callback, delay, ...rest) {
+    if (delay !== 30000) return plainSet.call(this, callback, delay, ...rest);
+    next -= 1;
+    held.set(next, callback);
+    return next;
+  };
+  window.clearTimeout = function (id) {
+    if (held.has(id)) held.delete(id);
+    else plainClear.call(this, id);
+  };
+  window.bandpassStallClock = {
+    pending: () => held.size,
+    fire() {
+      const due = [...held.values()];
+      held.clear();
+      for (const callback of due) callback();
+    },
+  };
+}
+
+// The static server's answers, with faults: a file answered by a web page
+// and a success (what single-page hosts do), a file whose download stops
+// after its first part until the test lets go, and the program's script
+// with a handle on its runtime's exit and abort (what the program's C
+// library calls), so that the test can make the running program end.
+function faultyServer(server) {
+  const [plain] = server.listeners('request');
+  const faults = { file: null, kind: null, hold: null, runtime: false };
+  server.removeAllListeners('request');
+  server.on('request', (request, response) => {
+    const name = path.basename(new URL(request.url, 'http://127.0.0.1').pathname);
+    if (name === faults.file && faults.kind === 'page') {
+      server.asked.push(request.url);
+      response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+      response.end('<!doctype html>\n<html><head><title>Not here</title></head><body><p>Home</p></body></html>\n');
+      return;
+    }
+    if (name === faults.file && faults.kind === 'hold') {
+      server.asked.push(request.url);
+      const content = fs.readFileSync(path.join(server.root, path.dirname(new URL(request.url, 'http://x').pathname), name));
+      response.writeHead(200, { 'Content-Type': mimeTypes[path.extname(name)], 'Content-Length': content.length });
+      response.on('error', () => {});
+      response.write(content.subarray(0, 65536));
+      faults.hold.sent();
+      faults.hold.released.then(() => {
+        if (!response.destroyed) response.end(content.subarray(65536));
+        faults.hold.ended();
+      });
+      response.on('close', () => faults.hold.closed());
+      return;
+    }
+    if (faults.runtime && name === 'bandpass.js') {
+      server.asked.push(request.url);
+      const file = path.join(server.root, path.dirname(new URL(request.url, 'http://x').pathname), name);
+      const source = fs.readFileSync(file, 'utf8');
+      const at = source.indexOf('function exit(status,implicit){');
+      if (at < 0 || !source.includes('function _abort(){')) {
+        response.writeHead(500);
+        response.end();
+        faults.noRuntime = true;
+        return;
+      }
+      response.writeHead(200, { 'Content-Type': mimeTypes['.js'] });
+      response.end(`${source.slice(0, at)}globalThis.bandpassRuntime={exit:exit,abort:_abort};${source.slice(at)}`);
+      return;
+    }
+    plain(request, response);
+  });
+  faults.restore = () => {
+    server.removeAllListeners('request');
+    server.on('request', plain);
+  };
+  return faults;
+}
+
+// A download the server holds: sent() when its first part has gone,
+// release() lets the rest go, closed() when the browser has hung up.
+function heldDownload() {
+  const hold = {};
+  hold.firstPart = new Promise((resolve) => {
+    hold.sent = resolve;
+  });
+  hold.released = new Promise((resolve) => {
+    hold.release = resolve;
+  });
+  hold.done = new Promise((resolve) => {
+    hold.ended = resolve;
+  });
+  hold.hungUp = new Promise((resolve) => {
+    hold.closed = resolve;
+  });
+  hold.isReleased = false;
+  hold.released.then(() => {
+    hold.isReleased = true;
+  });
+  return hold;
+}
+
+async function pageSays(page) {
+  return page.evaluate(() => ({
+    failed: document.getElementById('loading').classList.contains('failed'),
+    text: document.getElementById('status').textContent,
+  }));
+}
+
+// The stall: the server holds the wasm after its first part;
+// the page waits on its 30 s clock, which the test then lets run out. The
+// page must have said nothing yet, and say it before the server lets go.
+async function stall(page, failure, faults) {
+  await faults.hold.firstPart;
+  try {
+    await page.waitForFunction(() => window.bandpassStallClock.pending() > 0, { timeout: 30000 });
+  } catch (error) {
+    throw new Failure(`${failure.name}: the page keeps no 30 s limit on the held download (${error.message})`);
+  }
+  const before = await pageSays(page);
+  check(!before.failed, `${failure.name}: the page failed before its limit ran out: "${before.text}"`);
+  await page.evaluate(() => window.bandpassStallClock.fire());
+}
+
+// After the window shows, the runtime's exit or abort, as the program's C
+// library would call them, from a turn of the page's event loop of their own.
+async function endProgram(page, failure, faults, address) {
+  await start(page, address, `${failure.name}: first frame`);
+  check(!faults.noRuntime, `${failure.name}: the program's script has no exit() or _abort() where the test looks`);
+  await page.evaluate((how) => {
+    setTimeout(() => (how === 'exit' ? window.bandpassRuntime.exit(0) : window.bandpassRuntime.abort()));
+  }, failure.after);
+}
+
 async function driveFailures(browser, run, address, options, server) {
   const qt64 = /QtLoader\(/.test(fs.readFileSync(path.join(server.root, 'index.html'), 'utf8'));
+  const faults = faultyServer(server);
   for (const failure of failures) {
     if (failure.qt === '6.4' && !qt64) continue;
     const page = await openPage(browser, run);
     if (failure.before) await page.evaluateOnNewDocument(failure.before);
+    await page.evaluateOnNewDocument(holdStallTimers);
     server.missing = new Set(failure.missing ? [failure.missing] : []);
+    Object.assign(faults, failure.fault || { file: null, kind: null });
+    faults.hold = faults.kind === 'hold' ? heldDownload() : null;
+    faults.runtime = Boolean(failure.after);
+    faults.noRuntime = false;
     const where = failure.file ? `file://${path.join(server.root, 'index.html')}` : address;
-    await page.goto(where, { waitUntil: 'load' });
+    if (failure.after) {
+      await endProgram(page, failure, faults, where);
+    } else {
+      await page.goto(where, { waitUntil: faults.hold ? 'domcontentloaded' : 'load' });
+    }
+    if (faults.hold) await stall(page, failure, faults);
     try {
       await page.waitForFunction(() => document.getElementById('loading').classList.contains('failed'), {
         timeout: 30000,
@@ -976,14 +1151,31 @@ async function driveFailures(browser, run, address, options, server) {
     const shown = await page.evaluate(() => ({
       text: document.getElementById('status').textContent,
       spinner: getComputedStyle(document.querySelector('#loading .spinner')).display,
+      animations: document.getAnimations().filter((animation) => animation.playState === 'running').length,
       window: document.getElementById('qtcanvas').style.display,
     }));
     check(failure.says.test(shown.text), `${failure.name}: the page says "${shown.text}"`);
-    check(shown.spinner === 'none', `${failure.name}: the spinner still turns`);
-    check(shown.window !== 'block', `${failure.name}: the window shows`);
+    check(shown.spinner === 'none' && shown.animations === 0, `${failure.name}: the spinner still turns`);
+    if (failure.after) {
+      check(shown.window === 'none', `${failure.name}: the dead window still shows`);
+    } else {
+      check(shown.window !== 'block', `${failure.name}: the window shows`);
+    }
+    if (faults.hold) {
+      check(!faults.hold.isReleased, `${failure.name}: the page spoke only after the server let the download go`);
+      faults.hold.release();
+      await Promise.race([faults.hold.done, faults.hold.hungUp]);
+      const after = await pageSays(page);
+      const window = await page.evaluate(() => document.getElementById('qtcanvas').style.display);
+      check(
+        after.failed && after.text === shown.text && window !== 'block',
+        `${failure.name}: once the download went on, the page says "${after.text}"`,
+      );
+    }
     console.log(`ok: ${failure.name}: "${shown.text}"`);
     await page.close();
   }
+  faults.restore();
   console.log(`PASS: ${options.run}`);
   return 0;
 }
