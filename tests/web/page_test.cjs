@@ -61,6 +61,8 @@ const runs = {
   'chromium-offline': { browser: 'chromium', ratio: 1, language: 'en-US', touch: false, drive: driveOffline },
   'chromium-upgrade': { browser: 'chromium', ratio: 1, language: 'en-US', touch: false, drive: driveUpgrade },
   'chromium-failures': { browser: 'chromium', ratio: 1, language: 'en-US', touch: false, drive: driveFailures },
+  'chromium-laptop': { browser: 'chromium', ratio: 1, language: 'en-US', touch: false, drive: driveLaptop },
+  'firefox-laptop': { browser: 'firefox', ratio: 1, language: 'en-US', touch: false, drive: driveLaptop },
   'firefox-failures': { browser: 'firefox', ratio: 1, language: 'en-US', touch: false, drive: driveFailures },
 };
 
@@ -912,6 +914,73 @@ async function driveUpgrade(browser, run, address, options, server) {
     checkConsole(page);
   } finally {
     fs.rmSync(deployed, { recursive: true, force: true });
+  }
+  console.log(`PASS: ${options.run}`);
+  return 0;
+}
+
+// Laptops' screens less a browser's bars, in CSS pixels: shorter than the
+// window, whose schematic ends at the bottom (Image1's box, the ground line
+// and the terminals along its foot).
+const laptops = [
+  { width: 1366, height: 657 },
+  { width: 1280, height: 600 },
+];
+const schematic = [240, 7560, 8820, 2490]; // Image1
+
+// A laptop: the window takes its own height, and the page scrolls to the
+// rest of it. Scrolled to the bottom, the schematic is in view and drawn
+// whole, its foot included, "Reset" is in view, and clicked there it clears
+// the worked example's curve (a click on the scrolled window lands where
+// it should).
+async function driveLaptop(browser, run, address, options) {
+  for (const size of laptops) {
+    const name = `laptop-${size.width}x${size.height}`;
+    const page = await openPage(browser, run, size);
+    await start(page, address, `${name}: first frame`);
+    const checker = new Checker(options, run.ratio, page, '.');
+    for (const [text, place] of fields) await type(page, run, checker.centre(place), text);
+    await press(page, run, checker.centre(ampiezza));
+    const fmaxEcho = ['--design-labels', workedExample, '--label', '8880', '6720', '0', '5000'];
+    await checker.expect(`${name}-amplitude`, `grid,amplitude:${workedExample}`, fmaxEcho);
+
+    const scrolled = await page.evaluate(() => {
+      window.scrollTo(0, document.scrollingElement.scrollHeight);
+      const box = document.getElementById('qtcanvas').getBoundingClientRect();
+      return { top: Math.round(box.top), left: Math.round(box.left), height: window.innerHeight };
+    });
+    console.log(`${name}: scrolled to the bottom: ${JSON.stringify(scrolled)}`);
+    check(
+      scrolled.top + windowExtent.height <= scrolled.height,
+      `${name}: the window's bottom (${windowExtent.height} px) stays below the view, ` +
+        `its top ${scrolled.top} px in a view ${scrolled.height} px high`,
+    );
+    const shot = path.join(options.artifacts, `${name}-bottom.png`);
+    await page.screenshot({ path: shot });
+    // The client area's top-left lies above the screenshot, by the scroll.
+    const bottom = checker.run('plot', [
+      'check',
+      shot,
+      String(scrolled.left),
+      String(scrolled.top),
+      '--picture',
+      ...schematic.map(String),
+    ]);
+    check(
+      bottom.status === 0,
+      `${name}: scrolled down, the schematic is not drawn whole (${shot}):\n` +
+        bottom.stderr.replace(/^QImage::pixel: coordinate .* out of range\n/gm, ''),
+    );
+    // "Reset" is where the window puts it, in view.
+    const resetBottom = scrolled.top + (reset[1] + reset[3]) / 15;
+    check(resetBottom <= scrolled.height, `${name}: "Reset" ends ${resetBottom} px down a view ${scrolled.height} px high`);
+
+    const [x, y] = checker.centre(reset);
+    await press(page, run, [x + scrolled.left, y + scrolled.top]);
+    await page.evaluate(() => window.scrollTo(0, 0));
+    await checker.expect(`${name}-reset`, 'grid', fmaxEcho);
+    checkConsole(page);
+    await page.close();
   }
   console.log(`PASS: ${options.run}`);
   return 0;
