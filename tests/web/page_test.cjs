@@ -23,7 +23,8 @@
 // chromium-offline (the manifest, the service worker, the page offline, the
 // licences), chromium-upgrade (a new build served over an old one), and
 // chromium-failures and firefox-failures (each way the page can fail to
-// start, and what it says then). The plot is checked by the Linux build's e2e_checker, the
+// start or stop, and what it says then), chromium-laptop and firefox-laptop
+// (browser windows shorter than the window). The plot is checked by the Linux build's e2e_checker, the
 // labels by the browser build's own, run under node, so that the expected
 // captions are drawn by the same Qt and face the page uses.
 //
@@ -986,7 +987,7 @@ async function driveLaptop(browser, run, address, options) {
   return 0;
 }
 
-// Each way the page can fail to start: what it must say. The spinner must
+// Each way the page can fail to start or stop: what it must say. The spinner must
 // stop, and where a reload can help, the message offers one.
 const failures = [
   {
