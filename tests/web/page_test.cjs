@@ -1013,6 +1013,15 @@ const failures = [
     says: /could not download its program: the server sent something other than a script for bandpass\.js.*reload the page/s,
   },
   {
+    // A loader of another make, which leaves the program's settings to the
+    // page: its sentence is still the missing file's.
+    name: 'a loader with no module object, bandpass.wasm missing',
+    missing: 'bandpass.wasm',
+    fault: { file: 'qtloader.js', kind: 'edit', edit: (source) => source.replace('self.moduleConfig = {};', '') },
+    says: /could not download its program \(.*bandpass\.wasm.*\).*reload the page/s,
+    qt: '6.4',
+  },
+  {
     name: 'bandpass.wasm stalls',
     fault: { file: 'bandpass.wasm', kind: 'hold' },
     says: /could not download its program \(nothing came from the server for 30 s\).*reload the page/s,
@@ -1081,7 +1090,8 @@ function holdStallTimers() {
 }
 
 // The static server's answers, with faults: a file answered by a web page
-// and a success (what single-page hosts do), a file whose download stops
+// and a success (what single-page hosts do), a file served edited (a 500
+// when the edit finds nothing to change), a file whose download stops
 // after its first part until the test lets go, and the program's script
 // with a handle on its runtime's exit and abort (what the program's C
 // library calls), so that the test can make the running program end.
@@ -1109,6 +1119,15 @@ function faultyServer(server) {
         faults.hold.ended();
       });
       response.on('close', () => faults.hold.closed());
+      return;
+    }
+    if (name === faults.file && faults.kind === 'edit') {
+      server.asked.push(request.url);
+      const file = path.join(server.root, path.dirname(new URL(request.url, 'http://x').pathname), name);
+      const source = fs.readFileSync(file, 'utf8');
+      const edited = faults.edit(source);
+      response.writeHead(edited === source ? 500 : 200, { 'Content-Type': mimeTypes[path.extname(name)] });
+      response.end(edited);
       return;
     }
     if (faults.runtime && name === 'bandpass.js') {
@@ -1199,7 +1218,7 @@ async function driveFailures(browser, run, address, options, server) {
     if (failure.before) await page.evaluateOnNewDocument(failure.before);
     await page.evaluateOnNewDocument(holdStallTimers);
     server.missing = new Set(failure.missing ? [failure.missing] : []);
-    Object.assign(faults, failure.fault || { file: null, kind: null });
+    Object.assign(faults, { file: null, kind: null, edit: null }, failure.fault);
     faults.hold = faults.kind === 'hold' ? heldDownload() : null;
     faults.runtime = Boolean(failure.after);
     faults.noRuntime = false;
