@@ -23,7 +23,8 @@
 // chromium-offline (the manifest, the service worker, the page offline, the
 // licences), chromium-upgrade (a new build served over an old one), and
 // chromium-failures and firefox-failures (each way the page can fail to
-// start, and what it says then). The plot is checked by the Linux build's e2e_checker, the
+// start or stop, and what it says then), chromium-laptop and firefox-laptop
+// (browser windows shorter than the window). The plot is checked by the Linux build's e2e_checker, the
 // labels by the browser build's own, run under node, so that the expected
 // captions are drawn by the same Qt and face the page uses.
 //
@@ -61,6 +62,8 @@ const runs = {
   'chromium-offline': { browser: 'chromium', ratio: 1, language: 'en-US', touch: false, drive: driveOffline },
   'chromium-upgrade': { browser: 'chromium', ratio: 1, language: 'en-US', touch: false, drive: driveUpgrade },
   'chromium-failures': { browser: 'chromium', ratio: 1, language: 'en-US', touch: false, drive: driveFailures },
+  'chromium-laptop': { browser: 'chromium', ratio: 1, language: 'en-US', touch: false, drive: driveLaptop },
+  'firefox-laptop': { browser: 'firefox', ratio: 1, language: 'en-US', touch: false, drive: driveLaptop },
   'firefox-failures': { browser: 'firefox', ratio: 1, language: 'en-US', touch: false, drive: driveFailures },
 };
 
@@ -927,7 +930,74 @@ async function driveUpgrade(browser, run, address, options, server) {
   return 0;
 }
 
-// Each way the page can fail to start: what it must say. The spinner must
+// Laptops' screens less a browser's bars, in CSS pixels: shorter than the
+// window, whose schematic ends at the bottom (Image1's box, the ground line
+// and the terminals along its foot).
+const laptops = [
+  { width: 1366, height: 657 },
+  { width: 1280, height: 600 },
+];
+const schematic = [240, 7560, 8820, 2490]; // Image1
+
+// A laptop: the window takes its own height, and the page scrolls to the
+// rest of it. Scrolled to the bottom, the schematic is in view and drawn
+// whole, its foot included, "Reset" is in view, and clicked there it clears
+// the worked example's curve (a click on the scrolled window lands where
+// it should).
+async function driveLaptop(browser, run, address, options) {
+  for (const size of laptops) {
+    const name = `laptop-${size.width}x${size.height}`;
+    const page = await openPage(browser, run, size);
+    await start(page, address, `${name}: first frame`);
+    const checker = new Checker(options, run.ratio, page, '.');
+    for (const [text, place] of fields) await type(page, run, checker.centre(place), text);
+    await press(page, run, checker.centre(ampiezza));
+    const fmaxEcho = ['--design-labels', workedExample, '--label', '8880', '6720', '0', '5000'];
+    await checker.expect(`${name}-amplitude`, `grid,amplitude:${workedExample}`, fmaxEcho);
+
+    const scrolled = await page.evaluate(() => {
+      window.scrollTo(0, document.scrollingElement.scrollHeight);
+      const box = document.getElementById('qtcanvas').getBoundingClientRect();
+      return { top: Math.round(box.top), left: Math.round(box.left), height: window.innerHeight };
+    });
+    console.log(`${name}: scrolled to the bottom: ${JSON.stringify(scrolled)}`);
+    check(
+      scrolled.top + windowExtent.height <= scrolled.height,
+      `${name}: the window's bottom (${windowExtent.height} px) stays below the view, ` +
+        `its top ${scrolled.top} px in a view ${scrolled.height} px high`,
+    );
+    const shot = path.join(options.artifacts, `${name}-bottom.png`);
+    await page.screenshot({ path: shot });
+    // The client area's top-left lies above the screenshot, by the scroll.
+    const bottom = checker.run('plot', [
+      'check',
+      shot,
+      String(scrolled.left),
+      String(scrolled.top),
+      '--picture',
+      ...schematic.map(String),
+    ]);
+    check(
+      bottom.status === 0,
+      `${name}: scrolled down, the schematic is not drawn whole (${shot}):\n` +
+        bottom.stderr.replace(/^QImage::pixel: coordinate .* out of range\n/gm, ''),
+    );
+    // "Reset" is where the window puts it, in view.
+    const resetBottom = scrolled.top + (reset[1] + reset[3]) / 15;
+    check(resetBottom <= scrolled.height, `${name}: "Reset" ends ${resetBottom} px down a view ${scrolled.height} px high`);
+
+    const [x, y] = checker.centre(reset);
+    await press(page, run, [x + scrolled.left, y + scrolled.top]);
+    await page.evaluate(() => window.scrollTo(0, 0));
+    await checker.expect(`${name}-reset`, 'grid', fmaxEcho);
+    checkConsole(page);
+    await page.close();
+  }
+  console.log(`PASS: ${options.run}`);
+  return 0;
+}
+
+// Each way the page can fail to start or stop: what it must say. The spinner must
 // stop, and where a reload can help, the message offers one.
 const failures = [
   {
@@ -940,6 +1010,41 @@ const failures = [
     name: 'Qt\'s loader missing',
     missing: 'qtloader.js',
     says: /could not download its program \(qtloader\.js did not arrive\).*reload the page/s,
+  },
+  {
+    name: 'Qt\'s loader answered with a page',
+    // A single-page host's answer for any file it does not have.
+    fault: { file: 'qtloader.js', kind: 'page' },
+    says: /could not download its program: the server sent something other than a script for qtloader\.js.*reload the page/s,
+  },
+  {
+    name: 'the program\'s script answered with a page',
+    fault: { file: 'bandpass.js', kind: 'page' },
+    says: /could not download its program: the server sent something other than a script for bandpass\.js.*reload the page/s,
+  },
+  {
+    // A loader of another make, which leaves the program's settings to the
+    // page: its sentence is still the missing file's.
+    name: 'a loader with no module object, bandpass.wasm missing',
+    missing: 'bandpass.wasm',
+    fault: { file: 'qtloader.js', kind: 'edit', edit: (source) => source.replace('self.moduleConfig = {};', '') },
+    says: /could not download its program \(.*bandpass\.wasm.*\).*reload the page/s,
+    qt: '6.4',
+  },
+  {
+    name: 'bandpass.wasm stalls',
+    fault: { file: 'bandpass.wasm', kind: 'hold' },
+    says: /could not download its program \(nothing came from the server for 30 s\).*reload the page/s,
+  },
+  {
+    name: 'the program aborts',
+    after: 'abort',
+    says: /bandpass stopped \(it aborted\).*reload the page/s,
+  },
+  {
+    name: 'the program exits',
+    after: 'exit',
+    says: /bandpass stopped \(it exited with code 0\).*reload the page/s,
   },
   {
     name: 'no WebAssembly',
@@ -966,15 +1071,174 @@ const failures = [
   },
 ];
 
+// The page's 30 s limit on a stalled download, on a clock the test holds:
+// every timer of that length waits until the test fires it, every other
+// runs as usual. Installed before the page's scripts.
+function holdStallTimers() {
+  const plainSet = window.setTimeout;
+  const plainClear = window.clearTimeout;
+  const held = new Map();
+  let next = 0;
+  window.setTimeout = function (callback, delay, ...rest) {
+    if (delay !== 30000) return plainSet.call(this, callback, delay, ...rest);
+    next -= 1;
+    held.set(next, callback);
+    return next;
+  };
+  window.clearTimeout = function (id) {
+    if (held.has(id)) held.delete(id);
+    else plainClear.call(this, id);
+  };
+  window.bandpassStallClock = {
+    pending: () => held.size,
+    fire() {
+      const due = [...held.values()];
+      held.clear();
+      for (const callback of due) callback();
+    },
+  };
+}
+
+// The static server's answers, with faults: a file answered by a web page
+// and a success (what single-page hosts do), a file served edited (a 500
+// when the edit finds nothing to change), a file whose download stops
+// after its first part until the test lets go, and the program's script
+// with a handle on its runtime's exit and abort (what the program's C
+// library calls), so that the test can make the running program end.
+function faultyServer(server) {
+  const [plain] = server.listeners('request');
+  const faults = { file: null, kind: null, hold: null, runtime: false };
+  server.removeAllListeners('request');
+  server.on('request', (request, response) => {
+    const name = path.basename(new URL(request.url, 'http://127.0.0.1').pathname);
+    if (name === faults.file && faults.kind === 'page') {
+      server.asked.push(request.url);
+      response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+      response.end('<!doctype html>\n<html><head><title>Not here</title></head><body><p>Home</p></body></html>\n');
+      return;
+    }
+    if (name === faults.file && faults.kind === 'hold') {
+      server.asked.push(request.url);
+      const content = fs.readFileSync(path.join(server.root, path.dirname(new URL(request.url, 'http://x').pathname), name));
+      response.writeHead(200, { 'Content-Type': mimeTypes[path.extname(name)], 'Content-Length': content.length });
+      response.on('error', () => {});
+      response.write(content.subarray(0, 65536));
+      faults.hold.sent();
+      faults.hold.released.then(() => {
+        if (!response.destroyed) response.end(content.subarray(65536));
+        faults.hold.ended();
+      });
+      response.on('close', () => faults.hold.closed());
+      return;
+    }
+    if (name === faults.file && faults.kind === 'edit') {
+      server.asked.push(request.url);
+      const file = path.join(server.root, path.dirname(new URL(request.url, 'http://x').pathname), name);
+      const source = fs.readFileSync(file, 'utf8');
+      const edited = faults.edit(source);
+      response.writeHead(edited === source ? 500 : 200, { 'Content-Type': mimeTypes[path.extname(name)] });
+      response.end(edited);
+      return;
+    }
+    if (faults.runtime && name === 'bandpass.js') {
+      server.asked.push(request.url);
+      const file = path.join(server.root, path.dirname(new URL(request.url, 'http://x').pathname), name);
+      const source = fs.readFileSync(file, 'utf8');
+      const at = source.indexOf('function exit(status,implicit){');
+      if (at < 0 || !source.includes('function _abort(){')) {
+        response.writeHead(500);
+        response.end();
+        faults.noRuntime = true;
+        return;
+      }
+      response.writeHead(200, { 'Content-Type': mimeTypes['.js'] });
+      response.end(`${source.slice(0, at)}globalThis.bandpassRuntime={exit:exit,abort:_abort};${source.slice(at)}`);
+      return;
+    }
+    plain(request, response);
+  });
+  faults.restore = () => {
+    server.removeAllListeners('request');
+    server.on('request', plain);
+  };
+  return faults;
+}
+
+// A download the server holds: sent() when its first part has gone,
+// release() lets the rest go, closed() when the browser has hung up.
+function heldDownload() {
+  const hold = {};
+  hold.firstPart = new Promise((resolve) => {
+    hold.sent = resolve;
+  });
+  hold.released = new Promise((resolve) => {
+    hold.release = resolve;
+  });
+  hold.done = new Promise((resolve) => {
+    hold.ended = resolve;
+  });
+  hold.hungUp = new Promise((resolve) => {
+    hold.closed = resolve;
+  });
+  hold.isReleased = false;
+  hold.released.then(() => {
+    hold.isReleased = true;
+  });
+  return hold;
+}
+
+async function pageSays(page) {
+  return page.evaluate(() => ({
+    failed: document.getElementById('loading').classList.contains('failed'),
+    text: document.getElementById('status').textContent,
+  }));
+}
+
+// The stall: the server holds the wasm after its first part;
+// the page waits on its 30 s clock, which the test then lets run out. The
+// page must have said nothing yet, and say it before the server lets go.
+async function stall(page, failure, faults) {
+  await faults.hold.firstPart;
+  try {
+    await page.waitForFunction(() => window.bandpassStallClock.pending() > 0, { timeout: 30000 });
+  } catch (error) {
+    throw new Failure(`${failure.name}: the page keeps no 30 s limit on the held download (${error.message})`);
+  }
+  const before = await pageSays(page);
+  check(!before.failed, `${failure.name}: the page failed before its limit ran out: "${before.text}"`);
+  await page.evaluate(() => window.bandpassStallClock.fire());
+}
+
+// After the window shows, the runtime's exit or abort, as the program's C
+// library would call them, from a turn of the page's event loop of their own.
+async function endProgram(page, failure, faults, address) {
+  await start(page, address, `${failure.name}: first frame`);
+  check(!faults.noRuntime, `${failure.name}: the program's script has no exit() or _abort() where the test looks`);
+  await page.evaluate((how) => {
+    setTimeout(() => (how === 'exit' ? window.bandpassRuntime.exit(0) : window.bandpassRuntime.abort()));
+  }, failure.after);
+}
+
 async function driveFailures(browser, run, address, options, server) {
   const qt64 = /QtLoader\(/.test(fs.readFileSync(path.join(server.root, 'index.html'), 'utf8'));
+  const faults = faultyServer(server);
   for (const failure of failures) {
     if (failure.qt === '6.4' && !qt64) continue;
     const page = await openPage(browser, run);
     if (failure.before) await page.evaluateOnNewDocument(failure.before);
+    await page.evaluateOnNewDocument(holdStallTimers);
     server.missing = new Set(failure.missing ? [failure.missing] : []);
+    Object.assign(faults, { file: null, kind: null, edit: null }, failure.fault);
+    faults.hold = faults.kind === 'hold' ? heldDownload() : null;
+    faults.runtime = Boolean(failure.after);
+    faults.noRuntime = false;
     const where = failure.file ? `file://${path.join(server.root, 'index.html')}` : address;
-    await page.goto(where, { waitUntil: 'load' });
+    if (failure.after) {
+      await endProgram(page, failure, faults, where);
+    } else {
+      await page.goto(where, { waitUntil: faults.hold ? 'domcontentloaded' : 'load' });
+    }
+    if (faults.hold) await stall(page, failure, faults);
     try {
       await page.waitForFunction(() => document.getElementById('loading').classList.contains('failed'), {
         timeout: 30000,
@@ -986,14 +1250,31 @@ async function driveFailures(browser, run, address, options, server) {
     const shown = await page.evaluate(() => ({
       text: document.getElementById('status').textContent,
       spinner: getComputedStyle(document.querySelector('#loading .spinner')).display,
+      animations: document.getAnimations().filter((animation) => animation.playState === 'running').length,
       window: document.getElementById('qtcanvas').style.display,
     }));
     check(failure.says.test(shown.text), `${failure.name}: the page says "${shown.text}"`);
-    check(shown.spinner === 'none', `${failure.name}: the spinner still turns`);
-    check(shown.window !== 'block', `${failure.name}: the window shows`);
+    check(shown.spinner === 'none' && shown.animations === 0, `${failure.name}: the spinner still turns`);
+    if (failure.after) {
+      check(shown.window === 'none', `${failure.name}: the dead window still shows`);
+    } else {
+      check(shown.window !== 'block', `${failure.name}: the window shows`);
+    }
+    if (faults.hold) {
+      check(!faults.hold.isReleased, `${failure.name}: the page spoke only after the server let the download go`);
+      faults.hold.release();
+      await Promise.race([faults.hold.done, faults.hold.hungUp]);
+      const after = await pageSays(page);
+      const window = await page.evaluate(() => document.getElementById('qtcanvas').style.display);
+      check(
+        after.failed && after.text === shown.text && window !== 'block',
+        `${failure.name}: once the download went on, the page says "${after.text}"`,
+      );
+    }
     console.log(`ok: ${failure.name}: "${shown.text}"`);
     await page.close();
   }
+  faults.restore();
   console.log(`PASS: ${options.run}`);
   return 0;
 }
