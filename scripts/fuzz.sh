@@ -32,7 +32,7 @@ if [ -n "$cached" ] && [ "$(realpath -m "$cached")" != "$(realpath -m "$(command
   echo "fuzz: build-fuzz was configured with $cached; configuring it afresh with clang++"
   fresh=(--fresh)
 fi
-cmake --preset fuzz "${fresh[@]}" -DBANDPASS_WERROR="$werror"
+cmake --preset fuzz "${fresh[@]}" -DBANDPASS_WERROR="$werror" "${cmake_werror[@]}"
 cmake --build build-fuzz
 mkdir -p build-fuzz/artifacts
 

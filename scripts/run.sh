@@ -22,7 +22,7 @@ what=${1:-start}
 case "$what" in start|build) ;; *) echo "usage: $0 [build]" >&2; exit 2 ;; esac
 source scripts/lib/common.sh
 bash scripts/setup.sh run
-cmake --preset release -DBUILD_TESTING=OFF -DBANDPASS_BUILD_BENCH=OFF -DBANDPASS_WERROR="$werror"
+cmake --preset release -DBUILD_TESTING=OFF -DBANDPASS_BUILD_BENCH=OFF -DBANDPASS_WERROR="$werror" "${cmake_werror[@]}"
 cmake --build build --target bandpass
 if [ "$what" = build ]; then
   echo "run: built build/app/bandpass"

@@ -15,6 +15,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/common.sh
 bash scripts/setup.sh test
-cmake --preset release -DBANDPASS_WERROR="$werror"
+cmake --preset release -DBANDPASS_WERROR="$werror" "${cmake_werror[@]}"
 cmake --build build
 run_ctest --test-dir build

@@ -105,7 +105,7 @@ install_driver() {
 }
 
 build_web() {
-  qt_configure_tree build-web --preset web -DBANDPASS_WERROR="$werror" \
+  qt_configure_tree build-web --preset web -DBANDPASS_WERROR="$werror" "${cmake_werror[@]}" \
     -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$emscripten_toolchain" \
     -DCMAKE_PREFIX_PATH="$qt_prefix;$tools_prefix" \

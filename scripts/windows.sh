@@ -99,7 +99,7 @@ build_windows() {
   local multiarch launcher=()
   multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
   if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
-  qt_configure_tree build-windows --preset windows -DBANDPASS_WERROR="$werror" \
+  qt_configure_tree build-windows --preset windows -DBANDPASS_WERROR="$werror" "${cmake_werror[@]}" \
     -DCMAKE_PREFIX_PATH="$qt_prefix;$tools_prefix" -DBANDPASS_QT_DEBIAN_VERSION="$qt_version_full" \
     -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$multiarch/cmake" "${launcher[@]}"
   cmake --build build-windows --parallel "$jobs"

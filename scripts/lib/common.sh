@@ -16,7 +16,10 @@
 tag=$(basename "$0" .sh)
 jobs=$(nproc)
 werror=OFF
-if [ -n "${CI:-}" ]; then werror=ON; fi
+# cmake's own warnings (a deprecated form, a misused command, in our CMake
+# or in what it includes) are errors too under CI.
+cmake_werror=()
+if [ -n "${CI:-}" ]; then werror=ON cmake_werror=(-Wdev -Werror=dev -Werror=deprecated); fi
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
 

@@ -74,15 +74,18 @@ qt_stamp_packages() {
 
 # A package that is not installed adds nothing.
 qt_make_stamp() {
+  local option p
   {
     echo "$qt_version_full"
     printf '%s\n' "${qt_configure_options[@]}"
     echo --
-    if ((${#qt_cmake_options[@]})); then printf '%s\n' "${qt_cmake_options[@]}"; fi
+    # The options name files of this checkout by their path (the toolchain
+    # file, whose text is in the stamp below): another clone of the same
+    # tree, elsewhere, builds the same Qt.
+    for option in "${qt_cmake_options[@]}"; do echo "${option//"$PWD"\//<checkout>/}"; done
     if ((${#qt_patches[@]})); then cat "${qt_patches[@]}"; fi
     "$qt_compiler" --version
     cat "$qt_toolchain"
-    local p
     for p in $(qt_stamp_packages); do
       echo "$p $(dpkg-query -W -f='${Version}' "$p" 2>/dev/null)"
     done

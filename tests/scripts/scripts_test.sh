@@ -242,7 +242,8 @@ EOF
     source scripts/lib/common.sh; source scripts/lib/static_qt.sh
     target=${STAMP_TARGET:-web} qt_version_full=6.8.2 qt_patch_dir=$1 qt_compiler=$2
     qt_toolchain=cmake/Web.cmake qt_configure_options=(-static)
-    qt_cmake_options=(-DQT_HOST_PATH_CMAKE_DIR=${STAMP_CMAKE_DIR:-/usr/lib/x/cmake})
+    qt_cmake_options=(-DCMAKE_TOOLCHAIN_FILE=$PWD/cmake/Web.cmake
+                      -DQT_HOST_PATH_CMAKE_DIR=${STAMP_CMAKE_DIR:-/usr/lib/x/cmake})
     qt_select_patches; qt_make_stamp'
   local p target before after
   for target in web windows; do
@@ -270,6 +271,12 @@ EOF
   first=$(bash -c "$stamp" bash "$work/patches" "$work/cc")
   again=$(bash -c "$stamp" bash "$work/patches" "$work/cc")
   if [ -z "$first" ] || [ "$first" != "$again" ]; then fail "the stamp is not steady: '$first', '$again'"; fi
+  # Another clone of the tree, elsewhere, whose options name its own files.
+  local elsewhere
+  mkdir -p "$work/elsewhere"
+  cp -r scripts cmake "$work/elsewhere/"
+  elsewhere=$(cd "$work/elsewhere" && bash -c "$stamp" bash "$work/patches" "$work/cc")
+  [ "$elsewhere" = "$first" ] || fail "a clone in another folder gets another stamp"
   compiler=$(CC_VERSION=2 bash -c "$stamp" bash "$work/patches" "$work/cc")
   [ "$compiler" != "$first" ] || fail "another compiler version keeps the stamp"
   sed -i 's/NOT ANDROID)$/NOT ANDROID AND NOT IOS)/' "$work/patches/offscreen-platform-for-wasm.patch"
