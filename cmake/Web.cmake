@@ -23,6 +23,13 @@ if(NOT TARGET bandpass)
   return()
 endif()
 
+# Qt's clipboard asks for permissions WebKit does not know, and never looks
+# at the answers, which WebKit's console then reports as unhandled errors
+# (packaging/web/clipboard_permissions.js).
+set(clipboard_permissions ${PROJECT_SOURCE_DIR}/packaging/web/clipboard_permissions.js)
+target_link_options(bandpass PRIVATE "SHELL:--pre-js ${clipboard_permissions}")
+set_property(TARGET bandpass APPEND PROPERTY LINK_DEPENDS ${clipboard_permissions})
+
 # The page (index.html, the program's own, with its loading indicator and
 # its messages; its service worker and web app manifest; Qt's loader, the
 # program's js and wasm, the icons, and the licences with a page that lists

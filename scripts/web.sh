@@ -42,10 +42,12 @@ multiarch=
 # --- 1. packages -------------------------------------------------------------
 install_packages() {
   bash scripts/setup.sh
-  # xauth: Firefox's test runs in xvfb-run, which needs it (xvfb only
-  # recommends it, and recommendations are not installed).
+  # xauth: Firefox's and WebKit's tests run in xvfb-run, which needs it
+  # (xvfb only recommends it, and recommendations are not installed).
+  # webkit2gtk-driver: WebKitWebDriver, which drives WebKitGTK's
+  # MiniBrowser (in libwebkit2gtk-4.1-0, which it depends on).
   local packages=(emscripten googletest libbenchmark-dev dpkg-dev xz-utils python3 zip unzip
-                  fonts-liberation2 chromium firefox-esr xauth)
+                  fonts-liberation2 chromium firefox-esr xvfb xauth webkit2gtk-driver)
   # Some machines bring a Node.js of their own, with npm, that conflicts
   # with Debian's npm package: use the npm that is there.
   command -v node >/dev/null || packages+=(nodejs)
