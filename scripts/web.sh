@@ -26,7 +26,9 @@
 # BANDPASS_QT_WASM_CACHE chooses the cache folder; by default it is
 # /var/cache/bandpass-qt-wasm when run as root, else
 # ${XDG_CACHE_HOME:-~/.cache}/bandpass-qt-wasm. BANDPASS_QT_PREFIX names a Qt
-# for WebAssembly of one's own to build the page with instead.
+# for WebAssembly of one's own to build the page with instead; with it,
+# BANDPASS_QT_SOURCE says where that Qt's exact source is, for the page's
+# notice (configuring fails without it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 what=${1:-all}
@@ -113,6 +115,7 @@ build_web() {
     -DCMAKE_PREFIX_PATH="$qt_prefix;$tools_prefix" \
     -DBANDPASS_QT_SOURCE_VERSION="$qt_version_full" \
     -DBANDPASS_QT_PATCHES="$(IFS=';'; echo "${qt_patches[*]/#/$PWD/}")" \
+    -DBANDPASS_QT_PREFIX="${BANDPASS_QT_PREFIX:-}" -DBANDPASS_QT_SOURCE="${BANDPASS_QT_SOURCE:-}" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$multiarch/cmake"
   cmake --build build-web --parallel "$jobs"
   echo "web: built"
