@@ -442,6 +442,27 @@ async function drivePhone(webkit, run, address, options) {
     shown.drawn[0] === Math.floor(shown.css[2]) && shown.drawn[1] === Math.floor(shown.css[3]),
     `the window is not drawn at one device pixel a CSS pixel: ${JSON.stringify(shown)}`,
   );
+  // What WebDriver's touch pointer gives the page: noted, not judged, as
+  // this engine's driver has had none to offer (its taps arrive as a
+  // mouse's), and one that has would want a test of its own.
+  await webkit.evaluate(() => {
+    window.bandpassPointers = [];
+    addEventListener('pointerdown', (event) => window.bandpassPointers.push(event.pointerType), true);
+  });
+  await webkit.perform([
+    {
+      type: 'pointer',
+      id: 'finger',
+      parameters: { pointerType: 'touch' },
+      actions: [
+        { type: 'pointerMove', x: 100, y: 100, origin: 'viewport' },
+        { type: 'pointerDown', button: 0 },
+        { type: 'pointerUp', button: 0 },
+      ],
+    },
+  ]);
+  const pointers = await webkit.evaluate(() => window.bandpassPointers);
+  console.log(`a tap of WebDriver's touch pointer reaches the page as: ${pointers.join(', ') || 'nothing'}`);
   await checkConsole(webkit);
   console.log(`PASS: ${options.run}`);
   return 0;
