@@ -1004,7 +1004,6 @@ module.exports = {
   Checker,
   Failure,
   ampiezza,
-  buildOf,
   captions,
   check,
   failures,
@@ -1014,6 +1013,5 @@ module.exports = {
   reset,
   serve,
   unplug,
-  windowExtent,
   workedExample,
 };

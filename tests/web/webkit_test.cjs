@@ -37,7 +37,18 @@ const shared = require('./page_test.cjs');
 const { Checker, Failure, check, fields, ampiezza, fase, reset, workedExample } = shared;
 
 const driverProgram = '/usr/bin/WebKitWebDriver';
-const miniBrowser = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+// WebKitGTK's own browser, in the library's folder of the machine's
+// architecture: the GTK 3 build's, else the GTK 4 one's.
+const miniBrowser = (() => {
+  const candidates = [];
+  for (const folder of fs.existsSync('/usr/lib') ? fs.readdirSync('/usr/lib') : []) {
+    for (const webkit of ['webkit2gtk-4.1', 'webkitgtk-6.0']) {
+      candidates.push(path.join('/usr/lib', folder, webkit, 'MiniBrowser'));
+    }
+  }
+  candidates.sort((a, b) => Number(b.includes('webkit2gtk-4.1')) - Number(a.includes('webkit2gtk-4.1')));
+  return candidates.find((candidate) => fs.existsSync(candidate)) || '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+})();
 
 const runs = {
   webkit: { viewport: { width: 1280, height: 1024 }, drive: driveWindow },
