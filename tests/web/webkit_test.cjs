@@ -409,15 +409,21 @@ async function typeDuringLongClick(webkit, checker) {
   await checker.expect('long-click-typed-example', `grid,amplitude:${workedExample}`, echo('5000'));
 }
 
-// A phone's size. WebKitGTK is a desktop engine: its pointer is fine, it
-// ignores the page's viewport and has no touch screen to offer (WebDriver's
-// touch pointers arrive as a mouse's), so the page is not scaled to fit as
-// on an iPhone; it must still fill the window and keep the licences link in
-// view, drawn at one device pixel a CSS pixel, with no scroll bars.
-async function drivePhone(webkit, run, address, options) {
-  const got = await webkit.setViewport(run.viewport);
-  console.log(`the window's page area: ${got.width} x ${got.height} (asked for ${run.viewport.width} x ${run.viewport.height})`);
-  await start(webkit, address, 'first frame in a phone-sized window');
+// The window's page area made SIZE (or as near as it goes), and Qt's
+// window following it.
+async function resizeTo(webkit, size) {
+  const got = await webkit.setViewport(size);
+  for (const deadline = Date.now() + 10000; ; ) {
+    const width = await webkit.evaluate(() => document.getElementById('qtcanvas').getBoundingClientRect().width);
+    if (width === got.width) return got;
+    check(Date.now() < deadline, `the window is ${width} CSS pixels wide in a page of ${got.width}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+// In a window narrower than the program's: the page unscaled, filled by
+// the window above the licences link, no scrolling; a screenshot to SHOT.
+async function checkNarrow(webkit, shot) {
   const shown = await webkit.evaluate(() => {
     const screen = document.getElementById('qtcanvas');
     const window =
@@ -438,7 +444,7 @@ async function drivePhone(webkit, run, address, options) {
     };
   });
   console.log(`phone-sized: ${JSON.stringify(shown)}`);
-  await webkit.screenshot({ path: path.join(options.artifacts, 'phone.png') });
+  await webkit.screenshot({ path: shot });
   check(!shown.fit, `a desktop WebKit's page is scaled to fit: ${JSON.stringify(shown)}`);
   check(
     shown.page[0] <= shown.inner[0] && shown.page[1] <= shown.inner[1],
@@ -453,6 +459,33 @@ async function drivePhone(webkit, run, address, options) {
     shown.drawn[0] === Math.floor(shown.css[2]) && shown.drawn[1] === Math.floor(shown.css[3]),
     `the window is not drawn at one device pixel a CSS pixel: ${JSON.stringify(shown)}`,
   );
+}
+
+// A phone's size. WebKitGTK is a desktop engine: its pointer is fine, it
+// ignores the page's viewport and has no touch screen to offer (WebDriver's
+// touch pointers arrive as a mouse's), so the page is not scaled to fit as
+// on an iPhone; it must still fill the window and keep the licences link in
+// view, drawn at one device pixel a CSS pixel, with no scroll bars. Opened
+// there, and again with the worked example plotted at the desktop's size:
+// back at that size, the plot is what it was, with the grid drawn again
+// over it, as after any resize.
+async function drivePhone(webkit, run, address, options) {
+  const got = await webkit.setViewport(run.viewport);
+  console.log(`the window's page area: ${got.width} x ${got.height} (asked for ${run.viewport.width} x ${run.viewport.height})`);
+  await start(webkit, address, 'first frame in a phone-sized window');
+  await checkNarrow(webkit, path.join(options.artifacts, 'phone.png'));
+
+  const desktop = runs.webkit.viewport;
+  await resizeTo(webkit, desktop);
+  const checker = new Checker(options, 1, webkit, '.');
+  for (const [text, place] of fields) await type(webkit, checker.centre(place), text);
+  await webkit.click(checker.centre(ampiezza));
+  await checker.expect('amplitude', `grid,amplitude:${workedExample}`, echo('5000'));
+  await resizeTo(webkit, run.viewport);
+  await checkNarrow(webkit, path.join(options.artifacts, 'phone-plotted.png'));
+  await resizeTo(webkit, desktop);
+  await checker.expect('widened', `grid,amplitude:${workedExample},grid`, echo('5000'));
+
   // What WebDriver's touch pointer gives the page: noted, not judged, as
   // this engine's driver has had none to offer (its taps arrive as a
   // mouse's), and one that has would want a test of its own.
