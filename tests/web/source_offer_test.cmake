@@ -84,22 +84,19 @@ expect("stamp_commit STREQUAL \"\" AND NOT stamp_dirty" "a tree that is no check
 stamp_of("${repo}/sub" "${WORK}/inside.cmake")
 expect("stamp_commit STREQUAL \"\"" "a tree inside another checkout takes its commit ${stamp_commit}")
 
-# Written only when it changes, so that the builds depending on it stay
-# built: a marker added by hand survives a run that finds the same commit.
-file(APPEND "${WORK}/clean.cmake" "# kept\n")
-file(READ "${WORK}/clean.cmake" before)
+# A new commit is seen at once; the same one leaves the stamp untouched,
+# so that what depends on it is not built again: its time, set back to
+# 2001, stays.
 git("${repo}" commit -q -m second)
 git("${repo}" rev-parse HEAD)
 set(second "${git_out}")
 stamp_of("${repo}" "${WORK}/clean.cmake")
 expect("stamp_commit STREQUAL second" "after a new commit the stamp says ${stamp_commit}, not ${second}")
-file(WRITE "${WORK}/same.cmake" "set(BANDPASS_COMMIT \"${second}\")\nset(BANDPASS_COMMIT_DIRTY FALSE)\n")
-file(TIMESTAMP "${WORK}/same.cmake" written "%s" UTC)
-file(READ "${WORK}/same.cmake" same_before)
-file(APPEND "${WORK}/same.cmake" "")
-stamp_of("${repo}" "${WORK}/same.cmake")
-file(READ "${WORK}/same.cmake" same_after)
-expect("same_before STREQUAL same_after" "the stamp was rewritten although the commit is the same")
+execute_process(COMMAND touch -d 2001-01-01T00:00:00Z "${WORK}/clean.cmake" RESULT_VARIABLE status)
+expect("status EQUAL 0" "touch could not set the stamp's time")
+stamp_of("${repo}" "${WORK}/clean.cmake")
+file(TIMESTAMP "${WORK}/clean.cmake" written "%Y" UTC)
+expect("written STREQUAL 2001" "the stamp was written again (${written}) although the commit is the same")
 
 # --- the notices ---------------------------------------------------------------
 # configure_case(NAME STAMP [-D...]): configures source_offer/ into
