@@ -23,6 +23,13 @@ if(NOT TARGET bandpass)
   return()
 endif()
 
+# Qt's clipboard asks for permissions WebKit does not know, and never looks
+# at the answers, which WebKit's console then reports as unhandled errors
+# (packaging/web/clipboard_permissions.js).
+set(clipboard_permissions ${PROJECT_SOURCE_DIR}/packaging/web/clipboard_permissions.js)
+target_link_options(bandpass PRIVATE "SHELL:--pre-js ${clipboard_permissions}")
+set_property(TARGET bandpass APPEND PROPERTY LINK_DEPENDS ${clipboard_permissions})
+
 # The page (index.html, the program's own, with its loading indicator and
 # its messages; its service worker and web app manifest; Qt's loader, the
 # program's js and wasm, the icons, and the licences with a page that lists
@@ -82,10 +89,14 @@ set(BANDPASS_QT_SOURCE_VERSION "${Qt6_VERSION}" CACHE STRING "Debian's version o
 # the notice lists each one's purpose and the lines it changes, read from the
 # patches themselves.
 set(BANDPASS_QT_PATCHES "" CACHE STRING "The patch files applied to Qt's source for this build (set by scripts/web.sh)")
-if(BANDPASS_QT_PATCHES STREQUAL "")
+include(${PROJECT_SOURCE_DIR}/cmake/SourceOffer.cmake)
+bandpass_qt_origin()
+if(BANDPASS_QT_PATCHES STREQUAL "" AND NOT BANDPASS_QT_OWN)
   message(FATAL_ERROR "BANDPASS_QT_PATCHES is empty: build the page with scripts/web.sh, which says how Qt's source was changed")
 endif()
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${BANDPASS_QT_PATCHES})
+if(NOT BANDPASS_QT_OWN)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${BANDPASS_QT_PATCHES})
+endif()
 set(WEB_QT_CHANGES "The source is changed by these patches, from bandpass's scripts/patches/qt6-base:")
 foreach(patch IN LISTS BANDPASS_QT_PATCHES)
   get_filename_component(name "${patch}" NAME)
@@ -104,7 +115,15 @@ foreach(patch IN LISTS BANDPASS_QT_PATCHES)
     endif()
   endforeach()
 endforeach()
-configure_file(${PROJECT_SOURCE_DIR}/packaging/web/NOTICE.txt.in ${configured_dir}/NOTICE.txt @ONLY)
+# Where Qt's source is: Debian's qt6-base and the lines the patches change,
+# or, for a Qt of one's own (BANDPASS_QT_PREFIX), what its builder says.
+bandpass_web_qt_origin("${BANDPASS_QT_SOURCE_VERSION}" "${WEB_QT_CHANGES}")
+# The commit is read again at every build: WebPage.cmake writes it in.
+bandpass_source_revision_target()
+foreach(name IN ITEMS BANDPASS_REVISION BANDPASS_REVISION_URL BANDPASS_REVISION_NOTE BANDPASS_REVISION_HTML)
+  set(${name} @${name}@)
+endforeach()
+configure_file(${PROJECT_SOURCE_DIR}/packaging/web/NOTICE.txt.in ${configured_dir}/NOTICE.txt.in @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/web/licences.html.in ${configured_dir}/licences.html.in @ONLY)
 
 set(web_zip ${CMAKE_BINARY_DIR}/bandpass-web-${PROJECT_VERSION}.zip)
@@ -118,14 +137,16 @@ add_custom_command(OUTPUT ${web_zip}
           -DPROGRAM_DIR=$<TARGET_FILE_DIR:bandpass>
           -DLGPL_TEXT=${BANDPASS_LGPL_TEXT} -DQT_COPYRIGHT=${BANDPASS_QT_COPYRIGHT}
           -DEMSCRIPTEN_COPYRIGHT=${BANDPASS_EMSCRIPTEN_COPYRIGHT}
-          -DPROJECT_VERSION=${PROJECT_VERSION} -DPAGE_DIR=${page_dir}
+          -DPROJECT_VERSION=${PROJECT_VERSION} -DPROJECT_HOMEPAGE_URL=${PROJECT_HOMEPAGE_URL}
+          -DREVISION_STAMP=${BANDPASS_REVISION_STAMP} -DPAGE_DIR=${page_dir}
           -DZIP=${web_zip} -DZIP_ROOT=bandpass-web-${PROJECT_VERSION}
           -P ${PROJECT_SOURCE_DIR}/cmake/WebPage.cmake
   DEPENDS bandpass ${PROJECT_SOURCE_DIR}/cmake/WebPage.cmake ${web_templates}
           ${configured_dir}/index.html.in ${configured_dir}/sw.js.in
           ${configured_dir}/manifest.webmanifest.in ${configured_dir}/licences.html.in
-          ${configured_dir}/NOTICE.txt
+          ${configured_dir}/NOTICE.txt.in ${BANDPASS_REVISION_STAMP} ${PROJECT_SOURCE_DIR}/cmake/SourceOffer.cmake
           ${PROJECT_SOURCE_DIR}/LICENSES/GPL-3.0-or-later.txt ${PROJECT_SOURCE_DIR}/LICENSES/OFL-1.1.txt
   COMMENT "Laying out the page in ${page_dir} and packing it into ${web_zip}"
   VERBATIM)
 add_custom_target(web_zip ALL DEPENDS ${web_zip})
+add_dependencies(web_zip source_revision)

@@ -19,11 +19,19 @@
 # link. The service worker's cache is named after it too.
 #
 # Inputs (-D): SOURCE_DIR, CONFIGURED_DIR (index.html.in, sw.js.in,
-# manifest.webmanifest.in, licences.html.in and NOTICE.txt, configured but
-# for @WEB_BUILD@ and @WEB_PAGE_FILES@), PROGRAM_DIR (bandpass.js,
-# bandpass.wasm, qtloader.js), LGPL_TEXT, QT_COPYRIGHT, EMSCRIPTEN_COPYRIGHT,
-# PROJECT_VERSION, PAGE_DIR, ZIP, ZIP_ROOT.
+# manifest.webmanifest.in, licences.html.in and NOTICE.txt.in, configured but
+# for @WEB_BUILD@, @WEB_PAGE_FILES@ and the commit's texts), PROGRAM_DIR
+# (bandpass.js, bandpass.wasm, qtloader.js), LGPL_TEXT, QT_COPYRIGHT,
+# EMSCRIPTEN_COPYRIGHT, PROJECT_VERSION, PROJECT_HOMEPAGE_URL,
+# REVISION_STAMP (cmake/SourceRevision.cmake's), PAGE_DIR, ZIP, ZIP_ROOT.
 cmake_minimum_required(VERSION 3.25)
+
+# The commit the page is built from, in the notice and the licences page:
+# part of the digest, as two builds of one version may differ.
+include("${REVISION_STAMP}")
+include("${SOURCE_DIR}/cmake/SourceOffer.cmake")
+bandpass_revision_texts("This page" "${PROJECT_VERSION}" "${PROJECT_HOMEPAGE_URL}")
+bandpass_write_revision_texts("${CONFIGURED_DIR}/NOTICE.txt.in" "${CONFIGURED_DIR}/NOTICE.txt" LF)
 
 # Where each versioned file comes from, as "NAME|SOURCE".
 set(versioned

@@ -121,6 +121,11 @@ if(qt_debian_version STREQUAL "")
 endif()
 set(BANDPASS_QT_DEBIAN_VERSION "${qt_debian_version}")
 string(REPLACE "+" "%2B" BANDPASS_QT_DEBIAN_VERSION_URL "${qt_debian_version}")
+# Where Qt's source is: Debian's qt6-base, or, for a Qt of one's own
+# (BANDPASS_QT_PREFIX), what its builder says.
+include(${PROJECT_SOURCE_DIR}/cmake/SourceOffer.cmake)
+bandpass_qt_origin()
+bandpass_windows_qt_origin("${BANDPASS_QT_DEBIAN_VERSION}" "${BANDPASS_QT_DEBIAN_VERSION_URL}")
 # The GCC and mingw-w64 source packages of the tool chain: GCC's version is
 # the start of the binary package's ("12.2.0-14+deb12u1+25.2+b1").
 bandpass_debian_field(gcc-mingw-w64-base Version gcc_binary_version)
@@ -137,7 +142,24 @@ endif()
 bandpass_debian_field(mingw-w64-common source:Version BANDPASS_MINGW_DEBIAN_VERSION)
 string(LENGTH "bandpass ${PROJECT_VERSION} for Windows: licences and notices" length)
 string(REPEAT "=" ${length} BANDPASS_NOTICE_RULE)
-configure_file(${BANDPASS_WINDOWS_DIR}/NOTICE.txt.in ${BANDPASS_LICENCES_DIR}/NOTICE.txt @ONLY NEWLINE_STYLE CRLF)
+# The commit is read again at every build and written into the notice then.
+bandpass_source_revision_target()
+foreach(name IN ITEMS BANDPASS_REVISION BANDPASS_REVISION_URL BANDPASS_REVISION_NOTE BANDPASS_REVISION_HTML)
+  set(${name} @${name}@)
+endforeach()
+configure_file(${BANDPASS_WINDOWS_DIR}/NOTICE.txt.in ${CMAKE_BINARY_DIR}/windows/NOTICE.txt.in @ONLY)
+add_custom_command(OUTPUT ${BANDPASS_LICENCES_DIR}/NOTICE.txt
+  COMMAND ${CMAKE_COMMAND}
+          -DIN=${CMAKE_BINARY_DIR}/windows/NOTICE.txt.in -DOUT=${BANDPASS_LICENCES_DIR}/NOTICE.txt
+          -DNEWLINES=CRLF -DSTAMP=${BANDPASS_REVISION_STAMP} -DWHAT=bandpass.exe
+          -DVERSION=${PROJECT_VERSION} -DHOMEPAGE=${PROJECT_HOMEPAGE_URL}
+          -P ${PROJECT_SOURCE_DIR}/cmake/RevisionNotice.cmake
+  DEPENDS ${CMAKE_BINARY_DIR}/windows/NOTICE.txt.in ${BANDPASS_REVISION_STAMP}
+          ${PROJECT_SOURCE_DIR}/cmake/RevisionNotice.cmake ${PROJECT_SOURCE_DIR}/cmake/SourceOffer.cmake
+  COMMENT "Writing the notice with the source's commit"
+  VERBATIM)
+add_custom_target(windows_notice ALL DEPENDS ${BANDPASS_LICENCES_DIR}/NOTICE.txt)
+add_dependencies(windows_notice source_revision)
 set(BANDPASS_LICENCE_FILES NOTICE.txt GPL-3.0.txt LGPL-3.0.txt GCC-exception-3.1.txt mingw-w64.txt Qt-copyright.txt OFL-1.1.txt)
 list(TRANSFORM BANDPASS_LICENCE_FILES PREPEND ${BANDPASS_LICENCES_DIR}/ OUTPUT_VARIABLE licence_paths)
 # What the setup installs, for the tests: one path a line.
@@ -180,12 +202,14 @@ if(BANDPASS_MAKENSIS)
   endfunction()
   bandpass_windows_setup(${PROJECT_VERSION} ${BANDPASS_WINDOWS_SETUP})
   add_custom_target(windows_setup ALL DEPENDS ${BANDPASS_WINDOWS_SETUP})
+  add_dependencies(windows_setup windows_notice)
   if(BUILD_TESTING)
     # The same setup as an earlier version, for the upgrade test.
     set(BANDPASS_WINDOWS_OLD_VERSION 0.9.0)
     set(BANDPASS_WINDOWS_OLD_SETUP ${CMAKE_BINARY_DIR}/tests/windows/bandpass-${BANDPASS_WINDOWS_OLD_VERSION}-setup.exe)
     bandpass_windows_setup(${BANDPASS_WINDOWS_OLD_VERSION} ${BANDPASS_WINDOWS_OLD_SETUP})
     add_custom_target(windows_old_setup ALL DEPENDS ${BANDPASS_WINDOWS_OLD_SETUP})
+    add_dependencies(windows_old_setup windows_notice)
   endif()
 elseif(BANDPASS_WERROR)
   # Under CI the setup's install, upgrade and uninstall tests must not vanish.
@@ -211,14 +235,24 @@ add_custom_command(OUTPUT ${BANDPASS_WINDOWS_ZIP}
   COMMENT "Writing the portable zip bandpass-${PROJECT_VERSION}-windows-x86_64.zip"
   VERBATIM)
 add_custom_target(windows_zip ALL DEPENDS ${BANDPASS_WINDOWS_ZIP})
+add_dependencies(windows_zip windows_notice)
 
 if(BUILD_TESTING)
   # The exe alone: no DLL it needs beyond Windows' own, and the icon and
   # version inside; then the zip's contents, the licences among them.
+  set(qt_source)
+  if(BANDPASS_QT_OWN)
+    set(qt_source "${BANDPASS_QT_ORIGIN_SOURCE}")
+  endif()
   add_test(NAME windows_exe_self_contained
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/exe_test.sh
             $<TARGET_FILE:bandpass> ${BANDPASS_WINDOWS_ZIP} ${PROJECT_VERSION}
-            ${CMAKE_BINARY_DIR}/windows/installed-files.txt)
+            ${CMAKE_BINARY_DIR}/windows/installed-files.txt
+            ${PROJECT_SOURCE_DIR} ${PROJECT_HOMEPAGE_URL} ${qt_source})
+  # The notices' texts of where the source is, for each kind of tree and Qt.
+  add_test(NAME windows_source_offer_notices
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DWORK=${CMAKE_BINARY_DIR}/tests/source-offer
+            -DHOMEPAGE=${PROJECT_HOMEPAGE_URL} -P ${PROJECT_SOURCE_DIR}/tests/web/source_offer_test.cmake)
   # Under Wine, a program that fails in silence is not started again.
   add_executable(silent_status ${PROJECT_SOURCE_DIR}/tests/windows/silent_status.cpp)
   target_link_libraries(silent_status PRIVATE bandpass_flags)

@@ -26,7 +26,9 @@
 # BANDPASS_QT_WASM_CACHE chooses the cache folder; by default it is
 # /var/cache/bandpass-qt-wasm when run as root, else
 # ${XDG_CACHE_HOME:-~/.cache}/bandpass-qt-wasm. BANDPASS_QT_PREFIX names a Qt
-# for WebAssembly of one's own to build the page with instead.
+# for WebAssembly of one's own to build the page with instead; with it,
+# BANDPASS_QT_SOURCE says where that Qt's exact source is, for the page's
+# notice (configuring fails without it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 what=${1:-all}
@@ -42,10 +44,12 @@ multiarch=
 # --- 1. packages -------------------------------------------------------------
 install_packages() {
   bash scripts/setup.sh
-  # xauth: Firefox's test runs in xvfb-run, which needs it (xvfb only
-  # recommends it, and recommendations are not installed).
+  # xauth: Firefox's and WebKit's tests run in xvfb-run, which needs it
+  # (xvfb only recommends it, and recommendations are not installed).
+  # webkit2gtk-driver: WebKitWebDriver, which drives WebKitGTK's
+  # MiniBrowser (in libwebkit2gtk-4.1-0, which it depends on).
   local packages=(emscripten googletest libbenchmark-dev dpkg-dev xz-utils python3 zip unzip
-                  fonts-liberation2 chromium firefox-esr xauth)
+                  fonts-liberation2 chromium firefox-esr xvfb xauth webkit2gtk-driver)
   # Some machines bring a Node.js of their own, with npm, that conflicts
   # with Debian's npm package: use the npm that is there.
   command -v node >/dev/null || packages+=(nodejs)
@@ -111,6 +115,7 @@ build_web() {
     -DCMAKE_PREFIX_PATH="$qt_prefix;$tools_prefix" \
     -DBANDPASS_QT_SOURCE_VERSION="$qt_version_full" \
     -DBANDPASS_QT_PATCHES="$(IFS=';'; echo "${qt_patches[*]/#/$PWD/}")" \
+    -DBANDPASS_QT_PREFIX="${BANDPASS_QT_PREFIX:-}" -DBANDPASS_QT_SOURCE="${BANDPASS_QT_SOURCE:-}" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$multiarch/cmake"
   cmake --build build-web --parallel "$jobs"
   echo "web: built"

@@ -27,7 +27,9 @@
 # BANDPASS_QT_MINGW_CACHE chooses the cache folder; by default it is
 # /var/cache/bandpass-qt-mingw when run as root, else
 # ${XDG_CACHE_HOME:-~/.cache}/bandpass-qt-mingw. BANDPASS_QT_PREFIX names a
-# static Qt for Windows of one's own to build with instead.
+# static Qt for Windows of one's own to build with instead; with it,
+# BANDPASS_QT_SOURCE says where that Qt's exact source is, for the notice
+# (configuring fails without it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
@@ -101,6 +103,7 @@ build_windows() {
   if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
   qt_configure_tree build-windows --preset windows -DBANDPASS_WERROR="$werror" "${cmake_werror[@]}" \
     -DCMAKE_PREFIX_PATH="$qt_prefix;$tools_prefix" -DBANDPASS_QT_DEBIAN_VERSION="$qt_version_full" \
+    -DBANDPASS_QT_PREFIX="${BANDPASS_QT_PREFIX:-}" -DBANDPASS_QT_SOURCE="${BANDPASS_QT_SOURCE:-}" \
     -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$multiarch/cmake" "${launcher[@]}"
   cmake --build build-windows --parallel "$jobs"
   echo "windows: built"

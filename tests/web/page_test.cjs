@@ -1279,10 +1279,30 @@ async function driveFailures(browser, run, address, options, server) {
   return 0;
 }
 
-main().then(
-  (status) => process.exit(status),
-  (error) => {
-    console.log(`FAIL: ${error instanceof Failure ? error.message : error.stack}`);
-    process.exit(1);
-  },
-);
+if (require.main === module) {
+  main().then(
+    (status) => process.exit(status),
+    (error) => {
+      console.log(`FAIL: ${error instanceof Failure ? error.message : error.stack}`);
+      process.exit(1);
+    },
+  );
+}
+
+// What the runs in other browsers' drivers share with these: the server, the
+// controls' places, the worked example, the checkers and the failures.
+module.exports = {
+  Checker,
+  Failure,
+  ampiezza,
+  captions,
+  check,
+  failures,
+  fase,
+  fields,
+  label,
+  reset,
+  serve,
+  unplug,
+  workedExample,
+};

@@ -10,11 +10,14 @@
 # this exe with the licence, the read-me and the licences folder: the same
 # files the setup installs (INSTALLED, one path a line, less the uninstaller),
 # each licence text not empty, and the notice naming the Qt version that the
-# exe itself reports.
+# exe itself reports, where its source is (Debian's qt6-base, or QT_SOURCE,
+# the words of the builder of a Qt of their own) and the commit of the
+# source tree in SOURCE_DIR, as git tells it now, with its link under
+# HOMEPAGE.
 #
-#   exe_test.sh BANDPASS.exe ZIP VERSION INSTALLED
+#   exe_test.sh BANDPASS.exe ZIP VERSION INSTALLED SOURCE_DIR HOMEPAGE [QT_SOURCE]
 set -euo pipefail
-exe=$1 zip=$2 version=$3 installed=$4
+exe=$1 zip=$2 version=$3 installed=$4 source_dir=$5 homepage=$6 qt_source=${7:-}
 fail() { echo "FAIL: $*"; exit 1; }
 
 objdump=x86_64-w64-mingw32-objdump
@@ -88,7 +91,32 @@ qt_version=$(grep -m 1 -ao 'Qt [0-9]\+\.[0-9]\+\.[0-9]\+ ([^)]*static' "$exe" | 
 [ -n "$qt_version" ] || fail "no Qt version found in $exe"
 licence_holds NOTICE.txt "^Qt $qt_version\$"
 licence_holds NOTICE.txt "links Qt $qt_version "
-licence_holds NOTICE.txt "apt-get source qt6-base=$qt_version+"
-licence_holds NOTICE.txt "snapshot.debian.org/package/qt6-base/$qt_version%2B"
+if [ -z "$qt_source" ]; then
+  licence_holds NOTICE.txt "apt-get source qt6-base=$qt_version+"
+  licence_holds NOTICE.txt "snapshot.debian.org/package/qt6-base/$qt_version%2B"
+else
+  licence_holds NOTICE.txt 'with a Qt of their own'
+  licence_holds NOTICE.txt "^  $qt_source\$"
+  if unzip -p "$zip" "$folder/licences/NOTICE.txt" | grep -q 'apt-get source qt6-base'; then
+    fail "the notice of a Qt of the builder's own names Debian's qt6-base"
+  fi
+fi
 licence_holds NOTICE.txt 'Liberation Sans'
+# The commit, "-dirty" when tracked files differ from it; a tree that is no
+# git checkout has none.
+command -v git >/dev/null || fail "git is not installed: the commit cannot be checked (scripts/setup.sh test installs it)"
+commit=
+if [ "$(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$source_dir" && pwd -P)" ]; then
+  commit=$(git -C "$source_dir" rev-parse HEAD)
+fi
+if [ -n "$commit" ]; then
+  shown=$commit
+  if [ -n "$(GIT_OPTIONAL_LOCKS=0 git -C "$source_dir" status --porcelain --untracked-files=no)" ]; then
+    shown=$commit-dirty
+  fi
+  licence_holds NOTICE.txt "built from commit $shown:"
+  licence_holds NOTICE.txt "^  $homepage/commit/$commit\$"
+else
+  licence_holds NOTICE.txt 'so the commit it came from is not known'
+fi
 echo "ok: the zip's licences/ holds $(grep -c '^licences/' "$installed") texts, the notice names Qt $qt_version"

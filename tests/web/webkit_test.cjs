@@ -1,0 +1,597 @@
+// SPDX-FileCopyrightText: 2026 The bandpass developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The page in WebKit, the engine of Safari and of every browser on an
+// iPhone, as Debian ships it: WebKitGTK's MiniBrowser, driven through
+// WebKitWebDriver (W3C WebDriver, spoken here over plain HTTP) in an X
+// server of its own (xvfb-run). The same checks as page_test.cjs's where
+// WebDriver can make them:
+//
+//   node webkit_test.cjs --page DIR --run RUN --plot-checker E2E_CHECKER
+//        --label-checker E2E_CHECKER_JS --artifacts DIR
+//
+// RUN is one of: webkit (the worked example's plot pixel for pixel against
+// the Linux program's, then fields typed into during a long click, which
+// must arrive as typed while the sweep goes on), webkit-phone (a window of
+// a phone's size) and webkit-failures (each way the page can fail to start).
+//
+// WebDriver has no hook into a page before its scripts run, nor the
+// console: the page is served from a copy whose index.html starts with a
+// script of the test's own, which keeps what the console was told and, in
+// the failures' run, takes away what a failure needs taken away.
+//
+// Exit status 0 when everything holds, 77 (skipped) when WebKitWebDriver or
+// MiniBrowser is not installed or there is no X display, 1 on a failure,
+// with screenshots left in the artifacts folder.
+'use strict';
+
+const childProcess = require('node:child_process');
+const fs = require('node:fs');
+const http = require('node:http');
+const net = require('node:net');
+const os = require('node:os');
+const path = require('node:path');
+const shared = require('./page_test.cjs');
+
+const { Checker, Failure, check, fields, ampiezza, fase, reset, workedExample } = shared;
+
+const driverProgram = '/usr/bin/WebKitWebDriver';
+// WebKitGTK's own browser, in the library's folder of the machine's
+// architecture: the GTK 3 build's, else the GTK 4 one's.
+const miniBrowser = (() => {
+  const candidates = [];
+  for (const folder of fs.existsSync('/usr/lib') ? fs.readdirSync('/usr/lib') : []) {
+    for (const webkit of ['webkit2gtk-4.1', 'webkitgtk-6.0']) {
+      candidates.push(path.join('/usr/lib', folder, webkit, 'MiniBrowser'));
+    }
+  }
+  candidates.sort((a, b) => Number(b.includes('webkit2gtk-4.1')) - Number(a.includes('webkit2gtk-4.1')));
+  return candidates.find((candidate) => fs.existsSync(candidate)) || '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+})();
+
+const runs = {
+  webkit: { viewport: { width: 1280, height: 1024 }, drive: driveWindow },
+  'webkit-phone': { viewport: { width: 390, height: 844 }, drive: drivePhone },
+  'webkit-failures': { viewport: { width: 1280, height: 1024 }, drive: driveFailures },
+};
+
+// The long click: 2e8 points, which no engine sweeps in the time the
+// typing takes.
+const longSweep = { fMax: '20000', step: '0.0001' };
+
+function parseArguments(argv) {
+  const options = {};
+  for (let i = 0; i + 1 < argv.length; i += 2) {
+    if (!argv[i].startsWith('--')) throw new Error(`unexpected argument ${argv[i]}`);
+    options[argv[i].slice(2)] = argv[i + 1];
+  }
+  for (const name of ['page', 'run', 'plot-checker', 'label-checker', 'artifacts']) {
+    if (!options[name]) throw new Error(`--${name} is missing`);
+  }
+  return options;
+}
+
+// --- WebDriver over HTTP -------------------------------------------------------
+
+function request(port, method, where, body) {
+  return new Promise((resolve, reject) => {
+    const data = body === undefined ? null : Buffer.from(JSON.stringify(body));
+    const headers = data ? { 'Content-Type': 'application/json', 'Content-Length': data.length } : {};
+    const sent = http.request({ host: '127.0.0.1', port, method, path: where, headers }, (response) => {
+      const chunks = [];
+      response.on('data', (chunk) => chunks.push(chunk));
+      response.on('end', () => {
+        const text = Buffer.concat(chunks).toString('utf8');
+        let answer;
+        try {
+          answer = JSON.parse(text);
+        } catch (error) {
+          reject(new Error(`WebDriver answered ${method} ${where} with ${response.statusCode}: ${text.slice(0, 200)}`));
+          return;
+        }
+        if (response.statusCode !== 200) {
+          const { error, message } = answer.value || {};
+          reject(new Error(`WebDriver ${method} ${where}: ${error}: ${message}`));
+          return;
+        }
+        resolve(answer.value);
+      });
+    });
+    sent.on('error', reject);
+    if (data) sent.write(data);
+    sent.end();
+  });
+}
+
+// A port nobody listens on, for the driver to take.
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const probe = net.createServer();
+    probe.on('error', reject);
+    probe.listen(0, '127.0.0.1', () => {
+      const { port } = probe.address();
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
+// WebKitWebDriver and the one session it holds: MiniBrowser, in
+// automation mode, with a profile of its own.
+class WebKit {
+  static async start(profile) {
+    const port = await freePort();
+    const log = fs.openSync(path.join(profile, 'driver.log'), 'w');
+    const driver = childProcess.spawn(driverProgram, [`--port=${port}`, '--host=127.0.0.1'], {
+      stdio: ['ignore', log, log],
+      env: { ...process.env, HOME: profile, XDG_CACHE_HOME: profile, XDG_DATA_HOME: profile, LANG: 'en_US.UTF-8' },
+    });
+    fs.closeSync(log);
+    const exited = new Promise((resolve) => driver.once('exit', resolve));
+    const webkit = new WebKit(port, driver, exited);
+    for (const deadline = Date.now() + 30000; ; ) {
+      try {
+        const status = await request(port, 'GET', '/status');
+        if (status.ready !== false) break;
+      } catch (error) {
+        check(Date.now() < deadline, `WebKitWebDriver did not answer: ${error.message}`);
+        check(driver.exitCode === null, `WebKitWebDriver ended (status ${driver.exitCode})`);
+      }
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    const session = await request(port, 'POST', '/session', {
+      capabilities: {
+        alwaysMatch: {
+          'webkitgtk:browserOptions': { binary: miniBrowser, args: ['--automation'] },
+        },
+      },
+    });
+    webkit.session = session.sessionId;
+    console.log(`${session.capabilities.browserName} ${session.capabilities.browserVersion}`);
+    return webkit;
+  }
+
+  constructor(port, driver, exited) {
+    this.port = port;
+    this.driver = driver;
+    this.exited = exited;
+    this.session = null;
+  }
+
+  command(method, what, body) {
+    return request(this.port, method, `/session/${this.session}${what}`, body);
+  }
+
+  async close() {
+    if (this.session) await this.command('DELETE', '').catch(() => {});
+    this.session = null;
+    if (this.driver.exitCode === null) {
+      this.driver.kill();
+      await this.exited;
+    }
+  }
+
+  navigate(url) {
+    return this.command('POST', '/url', { url });
+  }
+
+  // FUNCTION's body and its arguments, run in the page; its result.
+  evaluate(fn, ...args) {
+    return this.command('POST', '/execute/sync', { script: `return (${fn}).apply(null, arguments);`, args });
+  }
+
+  // The same for a function that returns a promise.
+  evaluateAsync(fn, ...args) {
+    const script =
+      `const done = arguments[arguments.length - 1];` +
+      `Promise.resolve((${fn}).apply(null, Array.from(arguments).slice(0, -1)))` +
+      `.then(done, (error) => done({ thrown: String(error) }));`;
+    return this.command('POST', '/execute/async', { script, args });
+  }
+
+  // A window whose page area is WIDTH x HEIGHT CSS pixels, or as near as
+  // the browser's own frame lets it be; the area it got.
+  async setViewport({ width, height }) {
+    let inner = await this.evaluate(() => [innerWidth, innerHeight]);
+    for (let tries = 0; tries < 3 && (inner[0] !== width || inner[1] !== height); ++tries) {
+      const outer = await this.command('GET', '/window/rect');
+      await this.command('POST', '/window/rect', {
+        width: outer.width + width - inner[0],
+        height: outer.height + height - inner[1],
+      });
+      inner = await this.evaluate(() => [innerWidth, innerHeight]);
+    }
+    return { width: inner[0], height: inner[1] };
+  }
+
+  // As page.screenshot({ path }) does: the page's visible area, as PNG.
+  async screenshot({ path: where } = {}) {
+    const png = Buffer.from(await this.command('GET', '/screenshot'), 'base64');
+    if (where) fs.writeFileSync(where, png);
+    return png;
+  }
+
+  perform(actions) {
+    return this.command('POST', '/actions', { actions }).then(() => this.command('DELETE', '/actions'));
+  }
+
+  click([x, y]) {
+    return this.perform([
+      {
+        type: 'pointer',
+        id: 'mouse',
+        parameters: { pointerType: 'mouse' },
+        actions: [
+          { type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport' },
+          { type: 'pointerDown', button: 0 },
+          { type: 'pointerUp', button: 0 },
+        ],
+      },
+    ]);
+  }
+
+  // Keys as a keyboard types them, one down and up a character; "\uE009"
+  // is Control.
+  keys(sequence) {
+    const actions = [];
+    for (const step of sequence) {
+      if (step.hold) {
+        actions.push({ type: 'keyDown', value: step.hold });
+        for (const character of step.keys) {
+          actions.push({ type: 'keyDown', value: character }, { type: 'keyUp', value: character });
+        }
+        actions.push({ type: 'keyUp', value: step.hold });
+      } else {
+        for (const character of step) {
+          actions.push({ type: 'keyDown', value: character }, { type: 'keyUp', value: character });
+        }
+      }
+    }
+    return this.perform([{ type: 'key', id: 'keyboard', actions }]);
+  }
+}
+
+// A field clicked, its text selected and replaced by TEXT.
+async function type(webkit, place, text) {
+  await webkit.click(place);
+  await webkit.keys([{ hold: '\uE009', keys: 'a' }, text]);
+}
+
+// --- The page as served --------------------------------------------------------
+
+// The test's own first script in the page: the console's errors and the
+// page's uncaught ones, kept in window.bandpassConsole; then BEFORE, if any.
+function consoleKeeper(before) {
+  const keeper = () => {
+    const kept = { errors: [], log: [] };
+    window.bandpassConsole = kept;
+    for (const kind of ['error', 'warn', 'log', 'info']) {
+      const original = console[kind].bind(console);
+      console[kind] = (...parts) => {
+        const text = parts.map(String).join(' ');
+        kept.log.push(`${kind}: ${text}`);
+        if (kind === 'error') kept.errors.push(text);
+        original(...parts);
+      };
+    }
+    window.addEventListener('error', (event) => kept.errors.push(`uncaught: ${event.message}`));
+    window.addEventListener('unhandledrejection', (event) => {
+      const reason = event.reason;
+      kept.errors.push(`unhandled: ${reason}${reason && reason.stack ? ` at ${reason.stack}` : ''}`);
+    });
+  };
+  return `<script>(${keeper})();${before ? `(${before})();` : ''}</script>`;
+}
+
+// The page's copy in INTO, its index.html given the test's first script.
+function copyPage(pageRoot, into) {
+  fs.cpSync(pageRoot, into, { recursive: true });
+  const original = fs.readFileSync(path.join(pageRoot, 'index.html'), 'utf8');
+  check(/<head>/.test(original), 'the page has no <head>');
+  const page = {
+    root: into,
+    original,
+    prepare(before) {
+      fs.writeFileSync(path.join(into, 'index.html'), original.replace('<head>', `<head>${consoleKeeper(before)}`));
+    },
+  };
+  page.prepare();
+  return page;
+}
+
+async function checkConsole(webkit) {
+  const kept = await webkit.evaluate(() => window.bandpassConsole);
+  check(kept, 'the page lost the test\'s console keeper');
+  check(kept.errors.length === 0, `the console shows errors:\n  ${kept.errors.join('\n  ')}`);
+}
+
+// Loads the page until its window shows and is painted; the time from
+// navigation to that first frame, printed for the record.
+async function start(webkit, address, what = 'first frame') {
+  const started = Date.now();
+  await webkit.navigate(address);
+  for (const deadline = Date.now() + 30000; ; ) {
+    const shown = await webkit.evaluate(() => {
+      const element = document.getElementById('qtcanvas');
+      return element && element.style.display === 'block';
+    });
+    if (shown) break;
+    if (Date.now() > deadline) {
+      const said = await webkit.evaluate(() => ({
+        status: document.getElementById('status').textContent,
+        log: window.bandpassConsole ? window.bandpassConsole.log : [],
+      }));
+      throw new Failure(`the page did not start; it says "${said.status}"; its console:\n  ${said.log.join('\n  ')}`);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  await webkit.evaluateAsync(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  const ms = Date.now() - started;
+  console.log(`${what} after ${ms} ms`);
+  return ms;
+}
+
+// --- The runs --------------------------------------------------------------------
+
+// Label16 echoes Fmax at each click of "Ampiezza" or "Fase ".
+const echo = (fMax) => ['--design-labels', workedExample, '--label', '8880', '6720', '0', fMax];
+
+// The worked example, its plot and labels as the Linux program shows
+// them; then a long click, typed into while it draws.
+async function driveWindow(webkit, run, address, options) {
+  await start(webkit, address);
+  const language = await webkit.evaluate(() => navigator.language);
+  console.log(`the page's language: ${language}`);
+  const checker = new Checker(options, 1, webkit, '.');
+  await checker.expect(
+    'shown',
+    'grid',
+    shared.captions.flatMap((text, i) => shared.label(i, text)),
+  );
+  for (const [text, place] of fields) await type(webkit, checker.centre(place), text);
+  await webkit.click(checker.centre(ampiezza));
+  await checker.expect('amplitude', `grid,amplitude:${workedExample}`, echo('5000'));
+  await webkit.click(checker.centre(fase));
+  await checker.expect('phase', `grid,amplitude:${workedExample},phase:${workedExample}`, echo('5000'));
+
+  await typeDuringLongClick(webkit, checker);
+  await checkConsole(webkit);
+  console.log(`PASS: ${options.run}`);
+  return 0;
+}
+
+// How far the blue curve reaches across the plot on a screenshot.
+function reach(checker, shot) {
+  const result = checker.run('plot', ['reach', shot, '0', '0']);
+  check(result.status === 0, `e2e_checker reach ${shot}: ${result.stderr}`);
+  const [first, last, columns, edge] = result.stdout.trim().split(' ').map(Number);
+  return { first, last, columns, edge };
+}
+
+// "Ampiezza" on 2e8 points; while it draws, Fmax and the step are typed
+// back to the worked example's. The curve must still be short of the
+// plot's right edge once the typing is done, and still grow after it: the
+// keys came while the sweep ran. "Reset" then ends it, and the next
+// "Ampiezza" must draw the worked example: every key arrived, in order.
+async function typeDuringLongClick(webkit, checker) {
+  await webkit.click(checker.centre(reset));
+  await type(webkit, checker.centre(fields[3][1]), longSweep.fMax);
+  await type(webkit, checker.centre(fields[4][1]), longSweep.step);
+  await checker.expect('long-click-ready', 'grid', echo('5000'));
+
+  await webkit.click(checker.centre(ampiezza));
+  const asked = Date.now();
+  await type(webkit, checker.centre(fields[3][1]), fields[3][0]);
+  await type(webkit, checker.centre(fields[4][1]), fields[4][0]);
+  const typed = Date.now() - asked;
+  const afterTyping = path.join(checker.options.artifacts, 'long-click-typed.png');
+  await webkit.screenshot({ path: afterTyping });
+  const then = reach(checker, afterTyping);
+  console.log(`long click: typed in ${typed} ms; the curve then reached column ${then.last} of ${then.edge}`);
+  check(
+    then.last < then.edge,
+    `the long sweep had ended when the typing was done: it proves nothing (${afterTyping})`,
+  );
+  const later = path.join(checker.options.artifacts, 'long-click-later.png');
+  for (const deadline = Date.now() + 20000; ; ) {
+    await webkit.screenshot({ path: later });
+    const now = reach(checker, later);
+    if (now.last > then.last) {
+      console.log(`long click: the curve went on to column ${now.last}`);
+      break;
+    }
+    check(Date.now() < deadline, `after the typing the long sweep drew no further (${later})`);
+  }
+
+  await webkit.click(checker.centre(reset));
+  await checker.expect('long-click-reset', 'grid', echo(longSweep.fMax), 120000);
+  await webkit.click(checker.centre(ampiezza));
+  await checker.expect('long-click-typed-example', `grid,amplitude:${workedExample}`, echo('5000'));
+}
+
+// The window's page area made SIZE (or as near as it goes), and Qt's
+// window following it.
+async function resizeTo(webkit, size) {
+  const got = await webkit.setViewport(size);
+  for (const deadline = Date.now() + 10000; ; ) {
+    const width = await webkit.evaluate(() => document.getElementById('qtcanvas').getBoundingClientRect().width);
+    if (width === got.width) return got;
+    check(Date.now() < deadline, `the window is ${width} CSS pixels wide in a page of ${got.width}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+// In a window narrower than the program's: the page unscaled, filled by
+// the window above the licences link, no scrolling; a screenshot to SHOT.
+async function checkNarrow(webkit, shot) {
+  const shown = await webkit.evaluate(() => {
+    const screen = document.getElementById('qtcanvas');
+    const window =
+      screen.tagName === 'CANVAS'
+        ? screen
+        : screen.querySelector('#qt-shadow-container').shadowRoot.querySelector('canvas.qt-window-content');
+    const box = window.getBoundingClientRect();
+    const link = document.querySelector('#about a').getBoundingClientRect();
+    return {
+      fit: document.documentElement.classList.contains('fit'),
+      coarse: matchMedia('(pointer: coarse)').matches,
+      touchPoints: navigator.maxTouchPoints,
+      page: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
+      inner: [innerWidth, innerHeight],
+      css: [box.left, box.top, box.width, box.height],
+      drawn: [window.width, window.height],
+      link: [link.top, link.bottom],
+    };
+  });
+  console.log(`phone-sized: ${JSON.stringify(shown)}`);
+  await webkit.screenshot({ path: shot });
+  check(!shown.fit, `a desktop WebKit's page is scaled to fit: ${JSON.stringify(shown)}`);
+  check(
+    shown.page[0] <= shown.inner[0] && shown.page[1] <= shown.inner[1],
+    `the page scrolls in a phone-sized window: ${JSON.stringify(shown)}`,
+  );
+  check(
+    shown.css[0] === 0 && shown.css[1] === 0 && shown.css[2] === shown.inner[0] &&
+      shown.link[0] >= shown.css[3] && shown.link[1] <= shown.inner[1],
+    `the window does not fill the page above the licences link: ${JSON.stringify(shown)}`,
+  );
+  check(
+    shown.drawn[0] === Math.floor(shown.css[2]) && shown.drawn[1] === Math.floor(shown.css[3]),
+    `the window is not drawn at one device pixel a CSS pixel: ${JSON.stringify(shown)}`,
+  );
+}
+
+// A phone's size. WebKitGTK is a desktop engine: its pointer is fine, it
+// ignores the page's viewport and has no touch screen to offer (WebDriver's
+// touch pointers arrive as a mouse's), so the page is not scaled to fit as
+// on an iPhone; it must still fill the window and keep the licences link in
+// view, drawn at one device pixel a CSS pixel, with no scroll bars. Opened
+// there, and again with the worked example plotted at the desktop's size:
+// back at that size, the plot is what it was, with the grid drawn again
+// over it, as after any resize.
+async function drivePhone(webkit, run, address, options) {
+  const got = await webkit.setViewport(run.viewport);
+  console.log(`the window's page area: ${got.width} x ${got.height} (asked for ${run.viewport.width} x ${run.viewport.height})`);
+  await start(webkit, address, 'first frame in a phone-sized window');
+  await checkNarrow(webkit, path.join(options.artifacts, 'phone.png'));
+
+  const desktop = runs.webkit.viewport;
+  await resizeTo(webkit, desktop);
+  const checker = new Checker(options, 1, webkit, '.');
+  for (const [text, place] of fields) await type(webkit, checker.centre(place), text);
+  await webkit.click(checker.centre(ampiezza));
+  await checker.expect('amplitude', `grid,amplitude:${workedExample}`, echo('5000'));
+  await resizeTo(webkit, run.viewport);
+  await checkNarrow(webkit, path.join(options.artifacts, 'phone-plotted.png'));
+  await resizeTo(webkit, desktop);
+  await checker.expect('widened', `grid,amplitude:${workedExample},grid`, echo('5000'));
+
+  // What WebDriver's touch pointer gives the page: noted, not judged, as
+  // this engine's driver has had none to offer (its taps arrive as a
+  // mouse's), and one that has would want a test of its own.
+  await webkit.evaluate(() => {
+    window.bandpassPointers = [];
+    addEventListener('pointerdown', (event) => window.bandpassPointers.push(event.pointerType), true);
+  });
+  await webkit.perform([
+    {
+      type: 'pointer',
+      id: 'finger',
+      parameters: { pointerType: 'touch' },
+      actions: [
+        { type: 'pointerMove', x: 100, y: 100, origin: 'viewport' },
+        { type: 'pointerDown', button: 0 },
+        { type: 'pointerUp', button: 0 },
+      ],
+    },
+  ]);
+  const pointers = await webkit.evaluate(() => window.bandpassPointers);
+  console.log(`a tap of WebDriver's touch pointer reaches the page as: ${pointers.join(', ') || 'nothing'}`);
+  await checkConsole(webkit);
+  console.log(`PASS: ${options.run}`);
+  return 0;
+}
+
+// Each way the page can fail to start, as page_test.cjs's failures' runs
+// check it: the sentence, the spinner stopped, the window hidden.
+async function driveFailures(webkit, run, address, options, server, page) {
+  const qt64 = /QtLoader\(/.test(page.original);
+  for (const failure of shared.failures) {
+    if (failure.qt === '6.4' && !qt64) continue;
+    page.prepare(failure.before);
+    server.missing = new Set(failure.missing ? [failure.missing] : []);
+    await webkit.navigate(failure.file ? `file://${path.join(page.root, 'index.html')}` : address);
+    let shown;
+    for (const deadline = Date.now() + 30000; ; ) {
+      shown = await webkit.evaluate(() => ({
+        failed: document.getElementById('loading').classList.contains('failed'),
+        text: document.getElementById('status').textContent,
+        spinner: getComputedStyle(document.querySelector('#loading .spinner')).display,
+        window: document.getElementById('qtcanvas').style.display,
+      }));
+      if (shown.failed) break;
+      check(Date.now() < deadline, `${failure.name}: the page did not fail; it says "${shown.text}"`);
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    const name = failure.name.replace(/[^A-Za-z0-9]+/g, '-');
+    await webkit.screenshot({ path: path.join(options.artifacts, `failure-${name}.png`) });
+    check(failure.says.test(shown.text), `${failure.name}: the page says "${shown.text}"`);
+    check(shown.spinner === 'none', `${failure.name}: the spinner still turns`);
+    check(shown.window !== 'block', `${failure.name}: the window shows`);
+    console.log(`ok: ${failure.name}: "${shown.text}"`);
+  }
+  server.missing = new Set();
+  console.log(`PASS: ${options.run}`);
+  return 0;
+}
+
+async function main() {
+  const options = parseArguments(process.argv.slice(2));
+  const run = runs[options.run];
+  check(run, `no run named ${options.run}`);
+  for (const program of [driverProgram, miniBrowser]) {
+    if (!fs.existsSync(program)) {
+      console.log(`SKIP: ${program} is not installed (scripts/web.sh installs webkit2gtk-driver)`);
+      return 77;
+    }
+  }
+  if (!process.env.DISPLAY) {
+    console.log('SKIP: no X display (the test runs in xvfb-run, package xvfb)');
+    return 77;
+  }
+  const pageRoot = path.resolve(options.page);
+  check(fs.existsSync(path.join(pageRoot, 'index.html')), `no page in ${pageRoot}`);
+  fs.rmSync(options.artifacts, { recursive: true, force: true });
+  fs.mkdirSync(options.artifacts, { recursive: true });
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'bandpass-webkit-'));
+  let server;
+  let webkit;
+  try {
+    const page = copyPage(pageRoot, path.join(work, 'page'));
+    const profile = path.join(work, 'profile');
+    fs.mkdirSync(profile);
+    server = await shared.serve(page.root);
+    const address = `http://127.0.0.1:${server.address().port}/`;
+    webkit = await WebKit.start(profile);
+    if (run.viewport && run.drive !== drivePhone) {
+      const got = await webkit.setViewport(run.viewport);
+      check(
+        got.width === run.viewport.width && got.height === run.viewport.height,
+        `the window's page area is ${got.width} x ${got.height}, not ${run.viewport.width} x ${run.viewport.height}`,
+      );
+    }
+    return await run.drive(webkit, run, address, options, server, page);
+  } finally {
+    if (webkit) await webkit.close();
+    if (server && server.listening) await shared.unplug(server);
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+}
+
+main().then(
+  (status) => process.exit(status),
+  (error) => {
+    console.log(`FAIL: ${error instanceof Failure ? error.message : error.stack}`);
+    process.exit(1);
+  },
+);
