@@ -60,6 +60,10 @@ const runs = {
   'chromium-phone': { browser: 'chromium', ratio: 3, language: 'en-US', touch: true, drive: drivePhone },
   'chromium-offline': { browser: 'chromium', ratio: 1, language: 'en-US', touch: false, drive: driveOffline },
   'chromium-upgrade': { browser: 'chromium', ratio: 1, language: 'en-US', touch: false, drive: driveUpgrade },
+  'chromium-redirects': { browser: 'chromium', ratio: 1, language: 'en-US', touch: false, drive: driveRedirects },
+  'chromium-install-race': { browser: 'chromium', ratio: 1, language: 'en-US', touch: false, drive: driveInstallRace },
+  'chromium-two-copies': { browser: 'chromium', ratio: 1, language: 'en-US', touch: false, drive: driveTwoCopies },
+  'chromium-quota': { browser: 'chromium', ratio: 1, language: 'en-US', touch: false, drive: driveQuota },
   'chromium-failures': { browser: 'chromium', ratio: 1, language: 'en-US', touch: false, drive: driveFailures },
   'firefox-failures': { browser: 'firefox', ratio: 1, language: 'en-US', touch: false, drive: driveFailures },
 };
@@ -719,20 +723,22 @@ async function plotWorkedExample(page, run, checker, name) {
 }
 
 // The service worker of the page's build in charge, its cache complete and
-// the only one the page keeps.
+// the only one of the page's folder (caches are named "bandpass SCOPE
+// BUILD").
 async function waitForOffline(page, build) {
   await page.waitForFunction(
-    async (cacheName) => {
+    async (build) => {
       const registration = await navigator.serviceWorker.getRegistration();
       if (!registration || !registration.active || !navigator.serviceWorker.controller) return false;
-      if (!navigator.serviceWorker.controller.scriptURL.endsWith(`sw.js?v=${cacheName.slice(9)}`)) return false;
-      const names = await caches.keys();
-      if (names.length !== 1 || names[0] !== cacheName) return false;
-      const kept = await (await caches.open(cacheName)).keys();
+      if (!navigator.serviceWorker.controller.scriptURL.endsWith(`sw.js?v=${build}`)) return false;
+      const own = `bandpass ${registration.scope} `;
+      const names = (await caches.keys()).filter((name) => name.startsWith(own));
+      if (names.length !== 1 || names[0] !== own + build) return false;
+      const kept = await (await caches.open(names[0])).keys();
       return kept.some((request) => request.url.endsWith('/bandpass.wasm'));
     },
     { timeout: 60000, polling: 250 },
-    `bandpass-${build}`,
+    build,
   );
 }
 
@@ -909,6 +915,261 @@ async function driveUpgrade(browser, run, address, options, server) {
     await waitForOffline(page, b);
     const checker = new Checker(options, run.ratio, page, '.');
     await plotWorkedExample(page, run, checker, 'upgraded-amplitude');
+    checkConsole(page);
+  } finally {
+    fs.rmSync(deployed, { recursive: true, force: true });
+  }
+  console.log(`PASS: ${options.run}`);
+  return 0;
+}
+
+// --- The service worker across hosts and upgrades ------------------------------
+
+// The test's server with answers of its own: answer(request, response, url)
+// returns true when it has answered, else the static server answers. Every
+// request's full address is kept in server.addresses.
+function answerFirst(server, answer) {
+  const files = server.listeners('request')[0];
+  server.removeAllListeners('request');
+  server.addresses = [];
+  server.on('request', (request, response) => {
+    const url = new URL(request.url, 'http://127.0.0.1');
+    server.addresses.push(`${url.pathname}${url.search}`);
+    if (answer(request, response, url)) server.asked.push(url.pathname);
+    else files(request, response);
+  });
+  return server;
+}
+
+async function shownBuild(page) {
+  return page.evaluate(() => document.querySelector('meta[name="bandpass-build"]').content);
+}
+
+// Hosts that redirect between the folder and its index.html: once the
+// service worker is in, the page opens at both addresses, online and
+// offline. Each host is an origin of its own.
+const redirectingHosts = [
+  { name: 'index.html redirected to the folder', from: 'index.html', to: '' },
+  { name: 'the folder redirected to index.html', from: '', to: 'index.html' },
+];
+
+async function driveRedirects(browser, run, address, options, server) {
+  const build = buildOf(server.root);
+  for (const host of redirectingHosts) {
+    const site = answerFirst(await serve(server.root), (request, response, url) => {
+      if (url.pathname !== `/${host.from}`) return false;
+      response.writeHead(301, { Location: `/${host.to}` });
+      response.end();
+      return true;
+    });
+    const origin = `http://127.0.0.1:${site.address().port}/`;
+    const page = await openPage(browser, run);
+    try {
+      await start(page, `${origin}${host.to}`, `${host.name}: first frame`);
+      await waitForOffline(page, build);
+      for (const online of [true, false]) {
+        if (!online) {
+          await page.setOfflineMode(true);
+          await unplug(site);
+        }
+        for (const where of [host.from, host.to]) {
+          const what = `${host.name}: /${where} ${online ? 'online' : 'offline'}`;
+          await start(page, `${origin}${where}`, `${what}: first frame`);
+          const shown = await shownBuild(page);
+          check(shown === build, `${what}: the page is build ${shown}, not ${build}`);
+        }
+      }
+      checkConsole(page);
+      console.log(`ok: ${host.name}`);
+    } finally {
+      if (site.listening) await unplug(site);
+      await page.close();
+    }
+  }
+  console.log(`PASS: ${options.run}`);
+  return 0;
+}
+
+// Build A kept offline; build B deployed, and while B's service worker
+// installs, build C: the server holds the worker's fetch of the page until
+// the test watches that worker, then answers with C's page. B's worker must
+// not install, and with the network gone A opens from A's cache.
+async function driveInstallRace(browser, run, address, options, server) {
+  const a = buildOf(server.root);
+  const first = server.root;
+  const page = await openPage(browser, run);
+  await start(page, address, 'build A: first frame');
+  await waitForOffline(page, a);
+  const deployed = fs.mkdtempSync(path.join(os.tmpdir(), 'bandpass-next-'));
+  try {
+    const b = nextBuild(server.root, path.join(deployed, 'page'));
+    const newer = fs.readFileSync(path.join(deployed, 'page', 'index.html'), 'utf8').split(b).join(`${b}-newer`);
+    let workerAsked;
+    const asked = new Promise((resolve) => {
+      workerAsked = resolve;
+    });
+    let letGo;
+    const released = new Promise((resolve) => {
+      letGo = resolve;
+    });
+    // B's worker's own fetches name it as their referrer; the navigations
+    // A's worker passes on name A's.
+    answerFirst(server, (request, response, url) => {
+      if (server.root === first || url.pathname !== '/') return false;
+      if (!(request.headers.referer || '').endsWith(`/sw.js?v=${b}`)) return false;
+      workerAsked();
+      released.then(() => {
+        response.writeHead(200, { 'Content-Type': mimeTypes['.html'] });
+        response.end(newer);
+      });
+      return true;
+    });
+    server.root = path.join(deployed, 'page');
+    await start(page, null, 'build B: first frame');
+    await asked;
+    const installing = await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      const worker = registration.installing;
+      if (!worker) return null;
+      window.bandpassInstalled = new Promise((resolve) => {
+        const settled = () => {
+          if (worker.state === 'installed' || worker.state === 'redundant') resolve(worker.state);
+        };
+        worker.addEventListener('statechange', settled);
+        settled();
+      });
+      return worker.scriptURL;
+    });
+    check(
+      installing && installing.endsWith(`sw.js?v=${b}`),
+      `while B's worker fetched the page, the worker installing was ${installing}`,
+    );
+    letGo();
+    const outcome = await page.evaluate(() => window.bandpassInstalled);
+    check(outcome === 'redundant', `B's worker, given C's page, ended ${outcome}, not redundant`);
+    console.log('ok: B\'s worker, given C\'s page, did not install');
+    await page.setOfflineMode(true);
+    await unplug(server);
+    await start(page, null, 'offline: first frame');
+    const shown = await shownBuild(page);
+    check(shown === a, `offline the page is build ${shown}, not ${a}`);
+    checkConsole(page);
+  } finally {
+    fs.rmSync(deployed, { recursive: true, force: true });
+  }
+  console.log(`PASS: ${options.run}`);
+  return 0;
+}
+
+// Two copies of the page on one site, build A in /one/ and build B in
+// /two/, both visited: both open offline.
+async function driveTwoCopies(browser, run, address, options, server) {
+  const a = buildOf(server.root);
+  const site = fs.mkdtempSync(path.join(os.tmpdir(), 'bandpass-site-'));
+  try {
+    fs.symlinkSync(server.root, path.join(site, 'one'));
+    const b = nextBuild(server.root, path.join(site, 'two'));
+    server.root = site;
+    const copies = [
+      { folder: 'one/', build: a },
+      { folder: 'two/', build: b },
+    ];
+    const page = await openPage(browser, run);
+    for (const copy of copies) {
+      await start(page, `${address}${copy.folder}`, `/${copy.folder}: first frame`);
+      await waitForOffline(page, copy.build);
+    }
+    await page.setOfflineMode(true);
+    await unplug(server);
+    for (const copy of copies) {
+      await start(page, `${address}${copy.folder}`, `/${copy.folder} offline: first frame`);
+      const shown = await shownBuild(page);
+      check(shown === copy.build, `offline /${copy.folder} is build ${shown}, not ${copy.build}`);
+    }
+    checkConsole(page);
+  } finally {
+    fs.rmSync(site, { recursive: true, force: true });
+  }
+  console.log(`PASS: ${options.run}`);
+  return 0;
+}
+
+// Appended to the service worker the test serves: storing into a cache
+// fails with the browser's quota error while refuse() says so. The worker's
+// own code runs unchanged.
+function quotaShim(refuse) {
+  return `
+;{
+  const refuse = ${refuse};
+  const refused = () => new DOMException('the test gives no room', 'QuotaExceededError');
+  for (const name of ['put', 'add', 'addAll']) {
+    const store = Cache.prototype[name];
+    Cache.prototype[name] = async function (...rest) {
+      if (await refuse()) throw refused();
+      return store.apply(this, rest);
+    };
+  }
+}
+`;
+}
+
+// Storage short of room: build A kept offline. Build B, where the browser
+// has room for one build only (no storing while two caches are there): B's
+// worker drops A's cache, tries again and is kept, with nothing said. Build
+// C, with no room at all: the page says it will not open offline, and the
+// window runs on; a reload says so again without registering C's worker
+// (no download on every visit).
+const shortOfRoom = [
+  { name: 'room for one build', refuse: 'async () => (await caches.keys()).length > 1', kept: true },
+  { name: 'no room', refuse: 'async () => true', kept: false },
+];
+
+async function driveQuota(browser, run, address, options, server) {
+  let shim = null;
+  answerFirst(server, (request, response, url) => {
+    if (!shim || url.pathname !== '/sw.js') return false;
+    response.writeHead(200, { 'Content-Type': mimeTypes['.js'] });
+    response.end(fs.readFileSync(path.join(server.root, 'sw.js'), 'utf8') + shim);
+    return true;
+  });
+  const page = await openPage(browser, run);
+  await page.evaluateOnNewDocument(() => {
+    window.bandpassRegistrations = 0;
+    const register = ServiceWorkerContainer.prototype.register;
+    ServiceWorkerContainer.prototype.register = function (...rest) {
+      ++window.bandpassRegistrations;
+      return register.apply(this, rest);
+    };
+  });
+  await start(page, address, 'build A: first frame');
+  await waitForOffline(page, buildOf(server.root));
+  const note = () => page.evaluate(() => document.getElementById('offline-note')?.textContent ?? null);
+  const deployed = fs.mkdtempSync(path.join(os.tmpdir(), 'bandpass-next-'));
+  try {
+    for (const [i, room] of shortOfRoom.entries()) {
+      const build = nextBuild(server.root, path.join(deployed, `${i}`));
+      server.root = path.join(deployed, `${i}`);
+      shim = quotaShim(room.refuse);
+      await start(page, null, `${room.name}: first frame`);
+      if (room.kept) {
+        await waitForOffline(page, build);
+        check((await note()) === null, `${room.name}: the page says "${await note()}"`);
+      } else {
+        await page.waitForSelector('#offline-note', { timeout: 60000 });
+        const said = await note();
+        check(/too little storage.*offline/.test(said), `${room.name}: the page says "${said}"`);
+        const running = await page.evaluate(() => ({
+          window: document.getElementById('qtcanvas').style.display,
+          failed: document.getElementById('loading').classList.contains('failed'),
+        }));
+        check(running.window === 'block' && !running.failed, `${room.name}: the window stopped`);
+        await start(page, null, `${room.name}, again: first frame`);
+        check((await note()) === said, `${room.name}: the next visit says "${await note()}"`);
+        const registrations = await page.evaluate(() => window.bandpassRegistrations);
+        check(registrations === 0, `${room.name}: the next visit registered the worker again`);
+      }
+      console.log(`ok: ${room.name}`);
+    }
     checkConsole(page);
   } finally {
     fs.rmSync(deployed, { recursive: true, force: true });
