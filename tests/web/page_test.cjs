@@ -21,8 +21,12 @@
 // none); and the runs of the page's life around the window:
 // chromium-phone (a phone's screen, taps and its soft keyboard),
 // chromium-offline (the manifest, the service worker, the page offline, the
-// licences), chromium-upgrade (a new build served over an old one), and
-// chromium-failures and firefox-failures (each way the page can fail to
+// licences), chromium-upgrade (a new build served over an old one),
+// chromium-hosts (hosts that redirect to or from index.html, or send the
+// build's files as immutable), chromium-install-race (a newer build
+// deployed while a new service worker installs), chromium-two-copies (two
+// builds in two folders of one site), chromium-quota (storage short of
+// room), and chromium-failures and firefox-failures (each way the page can fail to
 // start, and what it says then). The plot is checked by the Linux build's e2e_checker, the
 // labels by the browser build's own, run under node, so that the expected
 // captions are drawn by the same Qt and face the page uses.
@@ -60,7 +64,7 @@ const runs = {
   'chromium-phone': { browser: 'chromium', ratio: 3, language: 'en-US', touch: true, drive: drivePhone },
   'chromium-offline': { browser: 'chromium', ratio: 1, language: 'en-US', touch: false, drive: driveOffline },
   'chromium-upgrade': { browser: 'chromium', ratio: 1, language: 'en-US', touch: false, drive: driveUpgrade },
-  'chromium-redirects': { browser: 'chromium', ratio: 1, language: 'en-US', touch: false, drive: driveRedirects },
+  'chromium-hosts': { browser: 'chromium', ratio: 1, language: 'en-US', touch: false, drive: driveHosts },
   'chromium-install-race': { browser: 'chromium', ratio: 1, language: 'en-US', touch: false, drive: driveInstallRace },
   'chromium-two-copies': { browser: 'chromium', ratio: 1, language: 'en-US', touch: false, drive: driveTwoCopies },
   'chromium-quota': { browser: 'chromium', ratio: 1, language: 'en-US', touch: false, drive: driveQuota },
@@ -927,14 +931,14 @@ async function driveUpgrade(browser, run, address, options, server) {
 
 // The test's server with answers of its own: answer(request, response, url)
 // returns true when it has answered, else the static server answers. Every
-// request's full address is kept in server.addresses.
+// request's path and referrer are kept in server.requests.
 function answerFirst(server, answer) {
   const files = server.listeners('request')[0];
   server.removeAllListeners('request');
-  server.addresses = [];
+  server.requests = [];
   server.on('request', (request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
-    server.addresses.push(`${url.pathname}${url.search}`);
+    server.requests.push({ path: url.pathname, referer: request.headers.referer || '' });
     if (answer(request, response, url)) server.asked.push(url.pathname);
     else files(request, response);
   });
@@ -945,34 +949,43 @@ async function shownBuild(page) {
   return page.evaluate(() => document.querySelector('meta[name="bandpass-build"]').content);
 }
 
-// Hosts that redirect between the folder and its index.html: once the
-// service worker is in, the page opens at both addresses, online and
-// offline. Each host is an origin of its own.
-const redirectingHosts = [
-  { name: 'index.html redirected to the folder', from: 'index.html', to: '' },
-  { name: 'the folder redirected to index.html', from: '', to: 'index.html' },
+// Hosts of other kinds, each an origin of its own. Two redirect between the
+// folder and its index.html: once the service worker is in, the page opens
+// at both addresses, online and offline. One sends the build's files as
+// immutable, with no validators: the program is downloaded once, the
+// service worker taking it from the browser's HTTP cache.
+const hosts = [
+  { name: 'index.html redirected to the folder', redirect: ['index.html', ''] },
+  { name: 'the folder redirected to index.html', redirect: ['', 'index.html'] },
+  { name: 'the build\'s files sent as immutable', immutable: true },
 ];
 
-async function driveRedirects(browser, run, address, options, server) {
+async function driveHosts(browser, run, address, options, server) {
   const build = buildOf(server.root);
-  for (const host of redirectingHosts) {
+  for (const host of hosts) {
+    const [from, to] = host.redirect || ['', ''];
     const site = answerFirst(await serve(server.root), (request, response, url) => {
-      if (url.pathname !== `/${host.from}`) return false;
-      response.writeHead(301, { Location: `/${host.to}` });
+      if (host.immutable && url.pathname.startsWith(`/${build}/`)) {
+        response.setHeader('Cache-Control', 'public, max-age=31536000, immutable');
+      }
+      if (!host.redirect || url.pathname !== `/${from}`) return false;
+      response.writeHead(301, { Location: `/${to}` });
       response.end();
       return true;
     });
     const origin = `http://127.0.0.1:${site.address().port}/`;
     const page = await openPage(browser, run);
     try {
-      await start(page, `${origin}${host.to}`, `${host.name}: first frame`);
+      await start(page, `${origin}${to}`, `${host.name}: first frame`);
       await waitForOffline(page, build);
+      const programs = site.asked.filter((asked) => asked === `/${build}/bandpass.wasm`).length;
+      if (host.immutable) check(programs === 1, `${host.name}: the program was downloaded ${programs} times`);
       for (const online of [true, false]) {
         if (!online) {
           await page.setOfflineMode(true);
           await unplug(site);
         }
-        for (const where of [host.from, host.to]) {
+        for (const where of new Set([from, to])) {
           const what = `${host.name}: /${where} ${online ? 'online' : 'offline'}`;
           await start(page, `${origin}${where}`, `${what}: first frame`);
           const shown = await shownBuild(page);
@@ -1167,6 +1180,28 @@ async function driveQuota(browser, run, address, options, server) {
         check((await note()) === said, `${room.name}: the next visit says "${await note()}"`);
         const registrations = await page.evaluate(() => window.bandpassRegistrations);
         check(registrations === 0, `${room.name}: the next visit registered the worker again`);
+        // The browser's own check of the worker in charge, made now rather
+        // than when the browser gets to it: it meets this build's worker at
+        // the old build's address, which must not download the build.
+        server.requests = [];
+        const update = await page.evaluate(async () => {
+          const registration = await navigator.serviceWorker.getRegistration();
+          await registration.update();
+          const worker = registration.installing;
+          if (!worker) return 'no new worker';
+          return new Promise((resolve) => {
+            const settled = () => {
+              if (worker.state === 'installed' || worker.state === 'redundant') resolve(worker.state);
+            };
+            worker.addEventListener('statechange', settled);
+            settled();
+          });
+        });
+        const fetchedByWorker = server.requests.filter((request) => /\/sw\.js\?/.test(request.referer));
+        check(
+          update === 'redundant' && fetchedByWorker.length === 0,
+          `${room.name}: the worker's update ended ${update}, fetching ${fetchedByWorker.map((r) => r.path).join(', ')}`,
+        );
       }
       console.log(`ok: ${room.name}`);
     }
