@@ -68,6 +68,10 @@ const runs = {
   'chromium-install-race': { browser: 'chromium', ratio: 1, language: 'en-US', touch: false, drive: driveInstallRace },
   'chromium-two-copies': { browser: 'chromium', ratio: 1, language: 'en-US', touch: false, drive: driveTwoCopies },
   'chromium-quota': { browser: 'chromium', ratio: 1, language: 'en-US', touch: false, drive: driveQuota },
+  'firefox-hosts': { browser: 'firefox', ratio: 1, language: 'en-US', touch: false, drive: driveHosts },
+  'firefox-install-race': { browser: 'firefox', ratio: 1, language: 'en-US', touch: false, drive: driveInstallRace },
+  'firefox-two-copies': { browser: 'firefox', ratio: 1, language: 'en-US', touch: false, drive: driveTwoCopies },
+  'firefox-quota': { browser: 'firefox', ratio: 1, language: 'en-US', touch: false, drive: driveQuota },
   'chromium-failures': { browser: 'chromium', ratio: 1, language: 'en-US', touch: false, drive: driveFailures },
   'firefox-failures': { browser: 'firefox', ratio: 1, language: 'en-US', touch: false, drive: driveFailures },
 };
@@ -945,6 +949,13 @@ function answerFirst(server, answer) {
   return server;
 }
 
+// The network gone: the server stopped, and in Chromium offline mode too
+// (Firefox's driver offers none; a stopped server refuses it as well).
+async function goOffline(run, page, server) {
+  if (run.browser === 'chromium') await page.setOfflineMode(true);
+  await unplug(server);
+}
+
 async function shownBuild(page) {
   return page.evaluate(() => document.querySelector('meta[name="bandpass-build"]').content);
 }
@@ -981,10 +992,7 @@ async function driveHosts(browser, run, address, options, server) {
       const programs = site.asked.filter((asked) => asked === `/${build}/bandpass.wasm`).length;
       if (host.immutable) check(programs === 1, `${host.name}: the program was downloaded ${programs} times`);
       for (const online of [true, false]) {
-        if (!online) {
-          await page.setOfflineMode(true);
-          await unplug(site);
-        }
+        if (!online) await goOffline(run, page, site);
         for (const where of new Set([from, to])) {
           const what = `${host.name}: /${where} ${online ? 'online' : 'offline'}`;
           await start(page, `${origin}${where}`, `${what}: first frame`);
@@ -1061,8 +1069,7 @@ async function driveInstallRace(browser, run, address, options, server) {
     const outcome = await page.evaluate(() => window.bandpassInstalled);
     check(outcome === 'redundant', `B's worker, given C's page, ended ${outcome}, not redundant`);
     console.log('ok: B\'s worker, given C\'s page, did not install');
-    await page.setOfflineMode(true);
-    await unplug(server);
+    await goOffline(run, page, server);
     await start(page, null, 'offline: first frame');
     const shown = await shownBuild(page);
     check(shown === a, `offline the page is build ${shown}, not ${a}`);
@@ -1092,8 +1099,7 @@ async function driveTwoCopies(browser, run, address, options, server) {
       await start(page, `${address}${copy.folder}`, `/${copy.folder}: first frame`);
       await waitForOffline(page, copy.build);
     }
-    await page.setOfflineMode(true);
-    await unplug(server);
+    await goOffline(run, page, server);
     for (const copy of copies) {
       await start(page, `${address}${copy.folder}`, `/${copy.folder} offline: first frame`);
       const shown = await shownBuild(page);
