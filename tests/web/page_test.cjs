@@ -901,6 +901,13 @@ async function driveUpgrade(browser, run, address, options, server) {
   const page = await openPage(browser, run);
   await start(page, address, 'build A: first frame');
   await waitForOffline(page, a);
+  // Caches as earlier workers named them, whatever their folder: one that
+  // holds this folder's page, one that holds another folder's.
+  const unscoped = { own: 'bandpass-0.9.0-earlier', elsewhere: 'bandpass-0.9.0-elsewhere' };
+  await page.evaluate(async (unscoped) => {
+    await (await caches.open(unscoped.own)).put(new URL('./', location.href).href, new Response('earlier'));
+    await (await caches.open(unscoped.elsewhere)).put(new URL('/elsewhere/', location.href).href, new Response('other'));
+  }, unscoped);
   const deployed = fs.mkdtempSync(path.join(os.tmpdir(), 'bandpass-next-'));
   try {
     const b = nextBuild(server.root, path.join(deployed, 'page'));
@@ -921,6 +928,11 @@ async function driveUpgrade(browser, run, address, options, server) {
       `build A's files were asked for after the upgrade: ${server.asked.join(', ')}`,
     );
     await waitForOffline(page, b);
+    const names = await page.evaluate(() => caches.keys());
+    check(
+      !names.includes(unscoped.own) && names.includes(unscoped.elsewhere),
+      `after the upgrade the caches are ${names.join(', ')}`,
+    );
     const checker = new Checker(options, run.ratio, page, '.');
     await plotWorkedExample(page, run, checker, 'upgraded-amplitude');
     checkConsole(page);
