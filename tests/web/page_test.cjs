@@ -1080,6 +1080,8 @@ async function driveInstallRace(browser, run, address, options, server) {
     letGo();
     const outcome = await page.evaluate(() => window.bandpassInstalled);
     check(outcome === 'redundant', `B's worker, given C's page, ended ${outcome}, not redundant`);
+    const names = await page.evaluate(() => caches.keys());
+    check(!names.some((name) => name.endsWith(` ${b}`)), `B's worker left a cache: ${names.join(', ')}`);
     console.log('ok: B\'s worker, given C\'s page, did not install');
     await goOffline(run, page, server);
     await start(page, null, 'offline: first frame');
