@@ -21,10 +21,15 @@
 // none); and the runs of the page's life around the window:
 // chromium-phone (a phone's screen, taps and its soft keyboard),
 // chromium-offline (the manifest, the service worker, the page offline, the
-// licences), chromium-upgrade (a new build served over an old one), and
-// chromium-failures and firefox-failures (each way the page can fail to
-// start or stop, and what it says then), chromium-laptop and firefox-laptop
-// (browser windows shorter than the window). The plot is checked by the Linux build's e2e_checker, the
+// licences), chromium-upgrade (a new build served over an old one),
+// chromium-hosts (hosts that redirect to or from index.html, or send the
+// build's files as immutable), chromium-install-race (a newer build
+// deployed while a new service worker installs), chromium-two-copies (two
+// builds in two folders of one site), chromium-quota (storage short of
+// room), and the same four in Firefox, chromium-failures and
+// firefox-failures (each way the page can fail to start or stop, and what
+// it says then), chromium-laptop and firefox-laptop (browser windows
+// shorter than the window). The plot is checked by the Linux build's e2e_checker, the
 // labels by the browser build's own, run under node, so that the expected
 // captions are drawn by the same Qt and face the page uses.
 //
@@ -61,6 +66,14 @@ const runs = {
   'chromium-phone': { browser: 'chromium', ratio: 3, language: 'en-US', touch: true, drive: drivePhone },
   'chromium-offline': { browser: 'chromium', ratio: 1, language: 'en-US', touch: false, drive: driveOffline },
   'chromium-upgrade': { browser: 'chromium', ratio: 1, language: 'en-US', touch: false, drive: driveUpgrade },
+  'chromium-hosts': { browser: 'chromium', ratio: 1, language: 'en-US', touch: false, drive: driveHosts },
+  'chromium-install-race': { browser: 'chromium', ratio: 1, language: 'en-US', touch: false, drive: driveInstallRace },
+  'chromium-two-copies': { browser: 'chromium', ratio: 1, language: 'en-US', touch: false, drive: driveTwoCopies },
+  'chromium-quota': { browser: 'chromium', ratio: 1, language: 'en-US', touch: false, drive: driveQuota },
+  'firefox-hosts': { browser: 'firefox', ratio: 1, language: 'en-US', touch: false, drive: driveHosts },
+  'firefox-install-race': { browser: 'firefox', ratio: 1, language: 'en-US', touch: false, drive: driveInstallRace },
+  'firefox-two-copies': { browser: 'firefox', ratio: 1, language: 'en-US', touch: false, drive: driveTwoCopies },
+  'firefox-quota': { browser: 'firefox', ratio: 1, language: 'en-US', touch: false, drive: driveQuota },
   'chromium-failures': { browser: 'chromium', ratio: 1, language: 'en-US', touch: false, drive: driveFailures },
   'chromium-laptop': { browser: 'chromium', ratio: 1, language: 'en-US', touch: false, drive: driveLaptop },
   'firefox-laptop': { browser: 'firefox', ratio: 1, language: 'en-US', touch: false, drive: driveLaptop },
@@ -732,20 +745,22 @@ async function plotWorkedExample(page, run, checker, name) {
 }
 
 // The service worker of the page's build in charge, its cache complete and
-// the only one the page keeps.
+// the only one of the page's folder (caches are named "bandpass SCOPE
+// BUILD").
 async function waitForOffline(page, build) {
   await page.waitForFunction(
-    async (cacheName) => {
+    async (build) => {
       const registration = await navigator.serviceWorker.getRegistration();
       if (!registration || !registration.active || !navigator.serviceWorker.controller) return false;
-      if (!navigator.serviceWorker.controller.scriptURL.endsWith(`sw.js?v=${cacheName.slice(9)}`)) return false;
-      const names = await caches.keys();
-      if (names.length !== 1 || names[0] !== cacheName) return false;
-      const kept = await (await caches.open(cacheName)).keys();
+      if (!navigator.serviceWorker.controller.scriptURL.endsWith(`sw.js?v=${build}`)) return false;
+      const own = `bandpass ${registration.scope} `;
+      const names = (await caches.keys()).filter((name) => name.startsWith(own));
+      if (names.length !== 1 || names[0] !== own + build) return false;
+      const kept = await (await caches.open(names[0])).keys();
       return kept.some((request) => request.url.endsWith('/bandpass.wasm'));
     },
     { timeout: 60000, polling: 250 },
-    `bandpass-${build}`,
+    build,
   );
 }
 
@@ -900,6 +915,13 @@ async function driveUpgrade(browser, run, address, options, server) {
   const page = await openPage(browser, run);
   await start(page, address, 'build A: first frame');
   await waitForOffline(page, a);
+  // Caches as earlier workers named them, whatever their folder: one that
+  // holds this folder's page, one that holds another folder's.
+  const unscoped = { own: 'bandpass-0.9.0-earlier', elsewhere: 'bandpass-0.9.0-elsewhere' };
+  await page.evaluate(async (unscoped) => {
+    await (await caches.open(unscoped.own)).put(new URL('./', location.href).href, new Response('earlier'));
+    await (await caches.open(unscoped.elsewhere)).put(new URL('/elsewhere/', location.href).href, new Response('other'));
+  }, unscoped);
   const deployed = fs.mkdtempSync(path.join(os.tmpdir(), 'bandpass-next-'));
   try {
     const b = nextBuild(server.root, path.join(deployed, 'page'));
@@ -920,6 +942,11 @@ async function driveUpgrade(browser, run, address, options, server) {
       `build A's files were asked for after the upgrade: ${server.asked.join(', ')}`,
     );
     await waitForOffline(page, b);
+    const names = await page.evaluate(() => caches.keys());
+    check(
+      !names.includes(unscoped.own) && names.includes(unscoped.elsewhere),
+      `after the upgrade the caches are ${names.join(', ')}`,
+    );
     const checker = new Checker(options, run.ratio, page, '.');
     await plotWorkedExample(page, run, checker, 'upgraded-amplitude');
     checkConsole(page);
@@ -992,6 +1019,297 @@ async function driveLaptop(browser, run, address, options) {
     await checker.expect(`${name}-reset`, 'grid', fmaxEcho);
     checkConsole(page);
     await page.close();
+  }
+  console.log(`PASS: ${options.run}`);
+  return 0;
+}
+
+
+// --- The service worker across hosts and upgrades ------------------------------
+
+// The test's server with answers of its own: answer(request, response, url)
+// returns true when it has answered, else the static server answers. Every
+// request's path and referrer are kept in server.requests.
+function answerFirst(server, answer) {
+  const files = server.listeners('request')[0];
+  server.removeAllListeners('request');
+  server.requests = [];
+  server.on('request', (request, response) => {
+    const url = new URL(request.url, 'http://127.0.0.1');
+    server.requests.push({ path: url.pathname, referer: request.headers.referer || '' });
+    if (answer(request, response, url)) server.asked.push(url.pathname);
+    else files(request, response);
+  });
+  return server;
+}
+
+// The network gone: the server stopped, and in Chromium offline mode too
+// (Firefox's driver offers none; a stopped server refuses it as well).
+async function goOffline(run, page, server) {
+  if (run.browser === 'chromium') await page.setOfflineMode(true);
+  await unplug(server);
+}
+
+async function shownBuild(page) {
+  return page.evaluate(() => document.querySelector('meta[name="bandpass-build"]').content);
+}
+
+// Hosts of other kinds, each an origin of its own. Two redirect between the
+// folder and its index.html: once the service worker is in, the page opens
+// at both addresses, online and offline. One sends the build's files as
+// immutable, with no validators: the program is downloaded once, the
+// service worker taking it from the browser's HTTP cache.
+const hosts = [
+  { name: 'index.html redirected to the folder', redirect: ['index.html', ''] },
+  { name: 'the folder redirected to index.html', redirect: ['', 'index.html'] },
+  { name: 'the build\'s files sent as immutable', immutable: true },
+];
+
+async function driveHosts(browser, run, address, options, server) {
+  const build = buildOf(server.root);
+  for (const host of hosts) {
+    const [from, to] = host.redirect || ['', ''];
+    const site = answerFirst(await serve(server.root), (request, response, url) => {
+      if (host.immutable && url.pathname.startsWith(`/${build}/`)) {
+        response.setHeader('Cache-Control', 'public, max-age=31536000, immutable');
+      }
+      if (!host.redirect || url.pathname !== `/${from}`) return false;
+      response.writeHead(301, { Location: `/${to}` });
+      response.end();
+      return true;
+    });
+    const origin = `http://127.0.0.1:${site.address().port}/`;
+    const page = await openPage(browser, run);
+    try {
+      await start(page, `${origin}${to}`, `${host.name}: first frame`);
+      await waitForOffline(page, build);
+      const programs = site.asked.filter((asked) => asked === `/${build}/bandpass.wasm`).length;
+      if (host.immutable) check(programs === 1, `${host.name}: the program was downloaded ${programs} times`);
+      for (const online of [true, false]) {
+        if (!online) await goOffline(run, page, site);
+        for (const where of new Set([from, to])) {
+          const what = `${host.name}: /${where} ${online ? 'online' : 'offline'}`;
+          await start(page, `${origin}${where}`, `${what}: first frame`);
+          const shown = await shownBuild(page);
+          check(shown === build, `${what}: the page is build ${shown}, not ${build}`);
+        }
+      }
+      checkConsole(page);
+      console.log(`ok: ${host.name}`);
+    } finally {
+      if (site.listening) await unplug(site);
+      await page.close();
+    }
+  }
+  console.log(`PASS: ${options.run}`);
+  return 0;
+}
+
+// Build A kept offline; build B deployed, and while B's service worker
+// installs, build C: the server holds the worker's fetch of the page until
+// the test watches that worker, then answers with C's page. B's worker must
+// not install, and with the network gone A opens from A's cache.
+async function driveInstallRace(browser, run, address, options, server) {
+  const a = buildOf(server.root);
+  const first = server.root;
+  const page = await openPage(browser, run);
+  await start(page, address, 'build A: first frame');
+  await waitForOffline(page, a);
+  const deployed = fs.mkdtempSync(path.join(os.tmpdir(), 'bandpass-next-'));
+  try {
+    const b = nextBuild(server.root, path.join(deployed, 'page'));
+    const newer = fs.readFileSync(path.join(deployed, 'page', 'index.html'), 'utf8').split(b).join(`${b}-newer`);
+    let workerAsked;
+    const asked = new Promise((resolve) => {
+      workerAsked = resolve;
+    });
+    let letGo;
+    const released = new Promise((resolve) => {
+      letGo = resolve;
+    });
+    // B's worker's own fetches name it as their referrer; the navigations
+    // A's worker passes on name A's.
+    answerFirst(server, (request, response, url) => {
+      if (server.root === first || url.pathname !== '/') return false;
+      if (!(request.headers.referer || '').endsWith(`/sw.js?v=${b}`)) return false;
+      workerAsked();
+      released.then(() => {
+        response.writeHead(200, { 'Content-Type': mimeTypes['.html'] });
+        response.end(newer);
+      });
+      return true;
+    });
+    server.root = path.join(deployed, 'page');
+    await start(page, null, 'build B: first frame');
+    await asked;
+    const installing = await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      const worker = registration.installing;
+      if (!worker) return null;
+      window.bandpassInstalled = new Promise((resolve) => {
+        const settled = () => {
+          if (worker.state === 'installed' || worker.state === 'redundant') resolve(worker.state);
+        };
+        worker.addEventListener('statechange', settled);
+        settled();
+      });
+      return worker.scriptURL;
+    });
+    check(
+      installing && installing.endsWith(`sw.js?v=${b}`),
+      `while B's worker fetched the page, the worker installing was ${installing}`,
+    );
+    letGo();
+    const outcome = await page.evaluate(() => window.bandpassInstalled);
+    check(outcome === 'redundant', `B's worker, given C's page, ended ${outcome}, not redundant`);
+    const names = await page.evaluate(() => caches.keys());
+    check(!names.some((name) => name.endsWith(` ${b}`)), `B's worker left a cache: ${names.join(', ')}`);
+    console.log('ok: B\'s worker, given C\'s page, did not install');
+    await goOffline(run, page, server);
+    await start(page, null, 'offline: first frame');
+    const shown = await shownBuild(page);
+    check(shown === a, `offline the page is build ${shown}, not ${a}`);
+    checkConsole(page);
+  } finally {
+    fs.rmSync(deployed, { recursive: true, force: true });
+  }
+  console.log(`PASS: ${options.run}`);
+  return 0;
+}
+
+// Two copies of the page on one site, build A in /one/ and build B in
+// /two/, both visited: both open offline.
+async function driveTwoCopies(browser, run, address, options, server) {
+  const a = buildOf(server.root);
+  const site = fs.mkdtempSync(path.join(os.tmpdir(), 'bandpass-site-'));
+  try {
+    fs.symlinkSync(server.root, path.join(site, 'one'));
+    const b = nextBuild(server.root, path.join(site, 'two'));
+    server.root = site;
+    const copies = [
+      { folder: 'one/', build: a },
+      { folder: 'two/', build: b },
+    ];
+    const page = await openPage(browser, run);
+    for (const copy of copies) {
+      await start(page, `${address}${copy.folder}`, `/${copy.folder}: first frame`);
+      await waitForOffline(page, copy.build);
+    }
+    await goOffline(run, page, server);
+    for (const copy of copies) {
+      await start(page, `${address}${copy.folder}`, `/${copy.folder} offline: first frame`);
+      const shown = await shownBuild(page);
+      check(shown === copy.build, `offline /${copy.folder} is build ${shown}, not ${copy.build}`);
+    }
+    checkConsole(page);
+  } finally {
+    fs.rmSync(site, { recursive: true, force: true });
+  }
+  console.log(`PASS: ${options.run}`);
+  return 0;
+}
+
+// Appended to the service worker the test serves: storing into a cache
+// fails with the browser's quota error while refuse() says so. The worker's
+// own code runs unchanged.
+function quotaShim(refuse) {
+  return `
+;{
+  const refuse = ${refuse};
+  const refused = () => new DOMException('the test gives no room', 'QuotaExceededError');
+  for (const name of ['put', 'add', 'addAll']) {
+    const store = Cache.prototype[name];
+    Cache.prototype[name] = async function (...rest) {
+      if (await refuse()) throw refused();
+      return store.apply(this, rest);
+    };
+  }
+}
+`;
+}
+
+// Storage short of room: build A kept offline. Build B, where the browser
+// has room for one build only (no storing while two caches are there): B's
+// worker drops A's cache, tries again and is kept, with nothing said. Build
+// C, with no room at all: the page says it will not open offline, and the
+// window runs on; a reload says so again without registering C's worker
+// (no download on every visit).
+const shortOfRoom = [
+  { name: 'room for one build', refuse: 'async () => (await caches.keys()).length > 1', kept: true },
+  { name: 'no room', refuse: 'async () => true', kept: false },
+];
+
+async function driveQuota(browser, run, address, options, server) {
+  let shim = null;
+  answerFirst(server, (request, response, url) => {
+    if (!shim || url.pathname !== '/sw.js') return false;
+    response.writeHead(200, { 'Content-Type': mimeTypes['.js'] });
+    response.end(fs.readFileSync(path.join(server.root, 'sw.js'), 'utf8') + shim);
+    return true;
+  });
+  const page = await openPage(browser, run);
+  await page.evaluateOnNewDocument(() => {
+    window.bandpassRegistrations = 0;
+    const register = ServiceWorkerContainer.prototype.register;
+    ServiceWorkerContainer.prototype.register = function (...rest) {
+      ++window.bandpassRegistrations;
+      return register.apply(this, rest);
+    };
+  });
+  await start(page, address, 'build A: first frame');
+  await waitForOffline(page, buildOf(server.root));
+  const note = () => page.evaluate(() => document.getElementById('offline-note')?.textContent ?? null);
+  const deployed = fs.mkdtempSync(path.join(os.tmpdir(), 'bandpass-next-'));
+  try {
+    for (const [i, room] of shortOfRoom.entries()) {
+      const build = nextBuild(server.root, path.join(deployed, `${i}`));
+      server.root = path.join(deployed, `${i}`);
+      shim = quotaShim(room.refuse);
+      await start(page, null, `${room.name}: first frame`);
+      if (room.kept) {
+        await waitForOffline(page, build);
+        check((await note()) === null, `${room.name}: the page says "${await note()}"`);
+      } else {
+        await page.waitForSelector('#offline-note', { timeout: 60000 });
+        const said = await note();
+        check(/too little storage.*offline/.test(said), `${room.name}: the page says "${said}"`);
+        const running = await page.evaluate(() => ({
+          window: document.getElementById('qtcanvas').style.display,
+          failed: document.getElementById('loading').classList.contains('failed'),
+        }));
+        check(running.window === 'block' && !running.failed, `${room.name}: the window stopped`);
+        await start(page, null, `${room.name}, again: first frame`);
+        check((await note()) === said, `${room.name}: the next visit says "${await note()}"`);
+        const registrations = await page.evaluate(() => window.bandpassRegistrations);
+        check(registrations === 0, `${room.name}: the next visit registered the worker again`);
+        // The browser's own check of the worker in charge, made now rather
+        // than when the browser gets to it: it meets this build's worker at
+        // the old build's address, which must not download the build.
+        server.requests = [];
+        const update = await page.evaluate(async () => {
+          const registration = await navigator.serviceWorker.getRegistration();
+          await registration.update();
+          const worker = registration.installing;
+          if (!worker) return 'no new worker';
+          return new Promise((resolve) => {
+            const settled = () => {
+              if (worker.state === 'installed' || worker.state === 'redundant') resolve(worker.state);
+            };
+            worker.addEventListener('statechange', settled);
+            settled();
+          });
+        });
+        const fetchedByWorker = server.requests.filter((request) => /\/sw\.js\?/.test(request.referer));
+        check(
+          update === 'redundant' && fetchedByWorker.length === 0,
+          `${room.name}: the worker's update ended ${update}, fetching ${fetchedByWorker.map((r) => r.path).join(', ')}`,
+        );
+      }
+      console.log(`ok: ${room.name}`);
+    }
+    checkConsole(page);
+  } finally {
+    fs.rmSync(deployed, { recursive: true, force: true });
   }
   console.log(`PASS: ${options.run}`);
   return 0;
