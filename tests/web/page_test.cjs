@@ -1275,7 +1275,7 @@ async function driveMirror(browser, run, address, options) {
   await page.keyboard.press('Tab');
   await page.keyboard.up('Shift');
   await expectFocus(page, 'button', 'Reset');
-  await page.keyboard.press('Space');
+  await page.keyboard.press(' ');
   await checker.expect('mirror-reset', 'grid', ['--design-labels', workedExample, ...fmaxEcho('6000')]);
   console.log('ok: mirror-tab');
 
