@@ -1020,8 +1020,9 @@ const mirrorImages = [
   'Grafico della risposta: ampiezza in blu e fase in rosso, secondo la frequenza',
   'Schema del filtro passa banda',
 ];
-// The window's Tab order from Fmax on.
+// The window's Tab order from R on.
 const mirrorTabs = [
+  ['textbox', 'Fmax'],
   ['textbox', 'passo'],
   ['button', 'Ampiezza'],
   ['button', 'Fase '],
@@ -1250,16 +1251,17 @@ async function driveMirror(browser, run, address, options) {
     ...fmaxEcho('6000'),
   ]);
 
-  // Tab from Fmax: the window's order, the window's focus moving with the
-  // element's. Keys sent to the window itself go where its focus is.
-  await (await theAccessible(page, 'textbox', 'Fmax')).focus();
+  // Tab from R (the window's focus is on Fmax, clicked above): the window's
+  // order, the window's focus moving with the element's. Keys sent to the
+  // window itself go where its focus is: into Fmax, whose text Tab selected.
+  await (await theAccessible(page, 'textbox', 'R')).focus();
   for (const [i, [role, name]] of mirrorTabs.entries()) {
     await page.keyboard.press('Tab');
     await expectFocus(page, role, name);
     if (i > 0) continue;
     await page.evaluate(() => document.getElementById('qtcanvas').focus());
     await page.keyboard.type('7', { delay: 10 });
-    await expectShown(page, tree, 'mirror-tab-window-focus', { passo: '7', Fmax: '6000' });
+    await expectShown(page, tree, 'mirror-tab-window-focus', { R: '50', Fmax: '7', passo: '1' });
     await (await theAccessible(page, role, name)).focus();
   }
   // On from the window's last control, the focus leaves the window for the
