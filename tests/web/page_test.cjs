@@ -1280,6 +1280,11 @@ async function driveMirror(browser, run, address, options) {
   await page.keyboard.press(' ');
   await checker.expect('mirror-reset', 'grid', ['--design-labels', workedExample, ...fmaxEcho('6000')]);
   console.log('ok: mirror-tab');
+  // A click on the window while the page's focus is among the elements: the
+  // clicked field's element takes it, and what is typed reaches the field.
+  await type(page, run, checker.centre(mirrorFields[0].place), '900');
+  await expectFocus(page, 'textbox', 'f1');
+  await expectShown(page, tree, 'mirror-clicked', { f1: '900', Fmax: '7' });
 
   // A phone: the fields ask for a keyboard of numbers, and the elements
   // keep to their controls on the page scaled to fit.
