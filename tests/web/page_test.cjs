@@ -78,6 +78,8 @@ const runs = {
   'chromium-laptop': { browser: 'chromium', ratio: 1, language: 'en-US', touch: false, drive: driveLaptop },
   'firefox-laptop': { browser: 'firefox', ratio: 1, language: 'en-US', touch: false, drive: driveLaptop },
   'firefox-failures': { browser: 'firefox', ratio: 1, language: 'en-US', touch: false, drive: driveFailures },
+  'chromium-mirror': { browser: 'chromium', ratio: 1, language: 'en-US', touch: false, drive: driveMirror },
+  'firefox-mirror': { browser: 'firefox', ratio: 1, language: 'en-US', touch: false, drive: driveMirror },
 };
 
 // The phone: an iPhone's screen in CSS pixels and its ratio, with Chrome's
@@ -1593,6 +1595,331 @@ async function driveFailures(browser, run, address, options, server) {
     await page.close();
   }
   faults.restore();
+  console.log(`PASS: ${options.run}`);
+  return 0;
+}
+
+// --- The window's controls as HTML elements, for assistive technology -------
+
+// What a screen reader must find of the window: each control by its role
+// and name, where the control is, with what it shows.
+const mirrorFields = [
+  { name: 'f1', place: fields[0][1], text: fields[0][0] },
+  { name: 'f2', place: fields[1][1], text: fields[1][0] },
+  { name: 'R', place: fields[2][1], text: fields[2][0] },
+  { name: 'Fmax', place: fields[3][1], text: fields[3][0] },
+  { name: 'passo', place: fields[4][1], text: fields[4][0] },
+];
+const mirrorList = { name: 'Passa velta tipo:', place: [12195, 480, 1575, 315], items: ['Butterworth', 'Chebyschev'] };
+const mirrorButtons = [
+  { name: 'Ampiezza', place: ampiezza },
+  { name: 'Fase ', place: fase },
+  { name: 'Reset', place: reset },
+];
+// The component values and the Fmax echo, named by their captions: at
+// first, and after the worked example's "Ampiezza".
+const mirrorValues = [
+  { name: 'L 1( Hy)', first: 'L 1 (HY)', designed: '0.0159235668789809' },
+  { name: 'L2(Hy)', first: 'L2 (Hy)', designed: '0.00398089171974522' },
+  { name: 'C1 (F)', first: 'C 1(F)', designed: '7.96178343949045E-07' },
+  { name: 'C2 (F)', first: 'C2(F)', designed: '3.18471337579618E-06' },
+  { name: 'Freq.max', first: '', designed: '5000' },
+];
+const mirrorImages = [
+  'Grafico della risposta: ampiezza in blu e fase in rosso, secondo la frequenza',
+  'Schema del filtro passa banda',
+];
+// The window's Tab order from R on.
+const mirrorTabs = [
+  ['textbox', 'Fmax'],
+  ['textbox', 'passo'],
+  ['button', 'Ampiezza'],
+  ['button', 'Fase '],
+  ['combobox', 'Passa velta tipo:'],
+  ['button', 'Reset'],
+  ['textbox', 'f2'],
+];
+
+// The elements assistive technology finds by role and name: Chromium's
+// accessibility tree (Accessibility.queryAXTree), Firefox's own, through
+// WebDriver BiDi's accessibility locator. A browser may drop the blank at
+// the end of "Fase " from its name; the button's text keeps it.
+async function accessible(page, role, name) {
+  for (const each of role === 'img' ? ['img', 'image'] : [role]) {
+    for (const spelt of new Set([name, name.trim()])) {
+      const found = await page.$$(`aria/[name="${spelt}"][role="${each}"]`);
+      if (found.length > 0) return found;
+    }
+  }
+  return [];
+}
+
+async function theAccessible(page, role, name) {
+  const found = await accessible(page, role, name);
+  check(found.length === 1, `assistive technology finds ${found.length} ${role} named "${name}", not one`);
+  return found[0];
+}
+
+// What a control says it shows, keyed by its name: Chromium's accessibility
+// tree (a field's or list's value, a live region's text); in Firefox its
+// element's value.
+async function mirrorShows(page, tree) {
+  const shown = {};
+  if (!tree) {
+    for (const [role, name] of [
+      ...mirrorFields.map((f) => ['textbox', f.name]),
+      ['combobox', mirrorList.name],
+      ...mirrorValues.map((v) => ['status', v.name]),
+    ]) {
+      shown[name] = await (await theAccessible(page, role, name)).evaluate((element) => element.value);
+    }
+    return shown;
+  }
+  const { nodes } = await tree.send('Accessibility.getFullAXTree');
+  const byId = new Map(nodes.map((node) => [node.nodeId, node]));
+  const text = (node) =>
+    node.role.value === 'StaticText'
+      ? node.name.value
+      : (node.childIds || []).map((id) => (byId.has(id) ? text(byId.get(id)) : '')).join('');
+  for (const node of nodes) {
+    if (node.ignored || !node.name) continue;
+    const role = node.role.value;
+    if (role === 'textbox' || role === 'combobox') shown[node.name.value] = node.value ? node.value.value : '';
+    if (role === 'status') shown[node.name.value] = text(node);
+  }
+  return shown;
+}
+
+// The page's accessibility tree as a screen reader gets it, ignored nodes
+// left out: printed for the record.
+async function printTree(tree) {
+  const { nodes } = await tree.send('Accessibility.getFullAXTree');
+  const byId = new Map(nodes.map((node) => [node.nodeId, node]));
+  const lines = [];
+  const walk = (node, depth) => {
+    let next = depth;
+    if (!node.ignored && node.role.value !== 'InlineTextBox') {
+      const value = node.value && node.value.value !== '' ? ` = ${JSON.stringify(node.value.value)}` : '';
+      lines.push(`${'  '.repeat(depth)}${node.role.value} ${JSON.stringify(node.name ? node.name.value : '')}${value}`);
+      next = depth + 1;
+    }
+    for (const id of node.childIds || []) if (byId.has(id)) walk(byId.get(id), next);
+  };
+  walk(nodes.find((node) => !node.parentId), 0);
+  console.log(`the page's accessibility tree:\n  ${lines.join('\n  ')}`);
+}
+
+async function expectShown(page, tree, what, wanted, patience = 20000) {
+  const deadline = Date.now() + patience;
+  for (;;) {
+    const shown = await mirrorShows(page, tree);
+    const wrong = Object.entries(wanted).filter(([name, value]) => shown[name] !== value);
+    if (wrong.length === 0) {
+      console.log(`ok: ${what}`);
+      return;
+    }
+    check(
+      Date.now() < deadline,
+      `${what}: assistive technology is told ${wrong.map(([name]) => `${name} = ${JSON.stringify(shown[name])}`).join(', ')}` +
+        `, not ${wrong.map(([name, value]) => JSON.stringify(value)).join(', ')}`,
+    );
+    await new Promise((resolve) => setTimeout(resolve, 250));
+  }
+}
+
+async function expectFocus(page, role, name) {
+  const element = await theAccessible(page, role, name);
+  const focused = await element.evaluate((e) => e === document.activeElement);
+  const active = await page.evaluate(() => document.activeElement.outerHTML.slice(0, 80));
+  check(focused, `the focus is not on the ${role} "${name}" but on ${active}`);
+}
+
+// The mirror: each control of the window is an HTML element that a screen
+// reader finds by its role and name, over its control, invisible, with
+// clicks going through to the window. Typed into, set or chosen, an element
+// sets its control; an activated button presses its own; what the window
+// shows (its values, what is typed in it) the elements show; and Tab among
+// them moves the window's focus in the window's order, with theirs. Runs in
+// Chromium (its accessibility tree over CDP) and Firefox (WebDriver BiDi's
+// accessibility locator).
+async function driveMirror(browser, run, address, options) {
+  const page = await openPage(browser, run);
+  await start(page, address);
+  const tree = run.browser === 'chromium' ? await page.createCDPSession() : null;
+  const checker = new Checker(options, run.ratio, page, '.');
+  await page
+    .waitForFunction(() => document.querySelectorAll('#mirror > *').length > 0, { timeout: 10000 })
+    .catch(() => {
+      throw new Failure("the page made no elements for the window's controls");
+    });
+
+  // Found by role and name, over their controls, letting the pointer through.
+  const placed = [
+    ...mirrorFields.map((f) => ['textbox', f.name, f.place]),
+    ['combobox', mirrorList.name, mirrorList.place],
+    ...mirrorButtons.map((b) => ['button', b.name, b.place]),
+  ];
+  for (const [role, name, place] of placed) {
+    const element = await theAccessible(page, role, name);
+    const [x, y] = checker.centre(place);
+    const there = await element.evaluate((e) => {
+      const box = e.getBoundingClientRect();
+      const centre = [box.left + box.width / 2, box.top + box.height / 2];
+      const hit = document.elementFromPoint(...centre);
+      const style = getComputedStyle(e);
+      return { centre, hit: hit && hit.id, opacity: style.opacity, display: style.display, text: e.textContent };
+    });
+    check(
+      Math.abs(there.centre[0] - x) <= 1 && Math.abs(there.centre[1] - y) <= 1,
+      `the ${role} "${name}" lies at ${there.centre}, its control at ${x},${y}`,
+    );
+    check(
+      there.hit === 'qtcanvas' && there.opacity === '0' && there.display !== 'none',
+      `the ${role} "${name}" shows or takes the pointer: ${JSON.stringify(there)}`,
+    );
+    if (role === 'button') check(there.text === name, `the button "${name}" reads "${there.text}"`);
+  }
+  for (const name of mirrorImages) await theAccessible(page, 'img', name);
+  const items = await (await theAccessible(page, 'combobox', mirrorList.name)).evaluate((e) =>
+    [...e.options].map((option) => option.textContent),
+  );
+  check(JSON.stringify(items) === JSON.stringify(mirrorList.items), `the list holds ${JSON.stringify(items)}`);
+  check(
+    (await accessible(page, 'status', 'Label7')).length === 0 && (await accessible(page, 'StaticText', 'f1')).length === 0,
+    'a caption or the one-pixel label is an element of its own',
+  );
+  const first = Object.fromEntries([
+    ...mirrorFields.map((f) => [f.name, '']),
+    [mirrorList.name, mirrorList.items[0]],
+    ...mirrorValues.map((v) => [v.name, v.first]),
+  ]);
+  await expectShown(page, tree, 'mirror-first', first);
+  if (tree) await printTree(tree);
+
+  // The worked example: f1 set as assistive technology sets a value, the
+  // rest typed into the elements, "Ampiezza" activated with the keyboard.
+  await (await theAccessible(page, 'textbox', 'f1')).evaluate((e, text) => {
+    e.value = text;
+    e.dispatchEvent(new Event('input', { bubbles: true }));
+  }, mirrorFields[0].text);
+  for (const field of mirrorFields.slice(1)) {
+    await (await theAccessible(page, 'textbox', field.name)).focus();
+    await page.keyboard.type(field.text, { delay: 10 });
+  }
+  await (await theAccessible(page, 'button', 'Ampiezza')).focus();
+  await page.keyboard.press('Enter');
+  await expectShown(page, tree, 'mirror-designed', {
+    ...Object.fromEntries(mirrorFields.map((f) => [f.name, f.text])),
+    ...Object.fromEntries(mirrorValues.map((v) => [v.name, v.designed])),
+  });
+  const fmaxEcho = (fMax) => ['--label', '8880', '6720', '0', fMax];
+  await checker.expect('mirror-amplitude', `grid,amplitude:${workedExample}`, [
+    '--design-labels',
+    workedExample,
+    ...fmaxEcho('5000'),
+  ]);
+  // The window's fields, list and values look as they do when typed into
+  // the window itself.
+  const reference = await openPage(browser, run);
+  await start(reference, address, 'first frame of the reference');
+  await plotWorkedExample(reference, run, new Checker(options, run.ratio, reference, '.'), 'mirror-reference');
+  await reference.mouse.move(5, 660);
+  const column = { x: 720, y: 28, width: 245, height: 296 };
+  const shot = async (on, name) => {
+    await on.bringToFront();
+    return on.screenshot({ path: path.join(options.artifacts, `${name}.png`), clip: column });
+  };
+  check(
+    (await shot(reference, 'mirror-column-reference')).equals(await shot(page, 'mirror-column')),
+    `the fields set through the elements do not look typed (${options.artifacts}/mirror-column.png, ` +
+      'mirror-column-reference.png)',
+  );
+  checkConsole(reference);
+  await reference.close();
+  await page.bringToFront();
+
+  // Typed into the window, the text shows in its element; chosen in the
+  // list's element, the filter type goes into the window's list; "Fase "
+  // activated as assistive technology clicks.
+  // The keys go to the window's own element, as when the page starts (a
+  // click does not give it the page's focus back: Qt cancels the pointer's
+  // press).
+  await page.evaluate(() => document.getElementById('qtcanvas').focus());
+  await type(page, run, checker.centre(mirrorFields[3].place), '6000');
+  check(
+    !(await page.evaluate(() => document.getElementById('mirror').contains(document.activeElement))),
+    'a click on the window put the focus among the elements',
+  );
+  await expectShown(page, tree, 'mirror-typed-in-window', { Fmax: '6000' });
+  await (await theAccessible(page, 'combobox', mirrorList.name)).select('Chebyschev');
+  await (await theAccessible(page, 'button', 'Fase ')).evaluate((e) => e.click());
+  await expectShown(page, tree, 'mirror-phase', { [mirrorList.name]: 'Chebyschev', 'Freq.max': '6000' });
+  await checker.expect('mirror-phase', `grid,amplitude:${workedExample},phase:1000/2000/50/6000/1/Chebyschev`, [
+    '--design-labels',
+    workedExample,
+    ...fmaxEcho('6000'),
+  ]);
+
+  // Tab from R (the window's focus is on Fmax, clicked above): the window's
+  // order, the window's focus moving with the element's. Keys sent to the
+  // window itself go where its focus is: into Fmax, whose text Tab selected.
+  await (await theAccessible(page, 'textbox', 'R')).focus();
+  for (const [i, [role, name]] of mirrorTabs.entries()) {
+    await page.keyboard.press('Tab');
+    await expectFocus(page, role, name);
+    if (i > 0) continue;
+    await page.evaluate(() => document.getElementById('qtcanvas').focus());
+    await page.keyboard.type('7', { delay: 10 });
+    await expectShown(page, tree, 'mirror-tab-window-focus', { R: '50', Fmax: '7', passo: '1' });
+    await (await theAccessible(page, role, name)).focus();
+  }
+  // On from the window's last control, the focus leaves the window for the
+  // licences link; back, it returns to that control.
+  await page.keyboard.press('Tab');
+  check(
+    await page.evaluate(() => document.activeElement === document.querySelector('#about a')),
+    'Tab from the last control did not go on to the licences link',
+  );
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('Tab');
+  await expectFocus(page, 'textbox', 'f2');
+  await page.keyboard.press('Tab');
+  await page.keyboard.up('Shift');
+  await expectFocus(page, 'button', 'Reset');
+  await page.keyboard.press(' ');
+  await checker.expect('mirror-reset', 'grid', ['--design-labels', workedExample, ...fmaxEcho('6000')]);
+  console.log('ok: mirror-tab');
+  // A click on the window while the page's focus is among the elements: the
+  // clicked field's element takes it, and what is typed reaches the field.
+  await type(page, run, checker.centre(mirrorFields[0].place), '900');
+  await expectFocus(page, 'textbox', 'f1');
+  await expectShown(page, tree, 'mirror-clicked', { f1: '900', Fmax: '7' });
+
+  // A phone: the fields ask for a keyboard of numbers, and the elements
+  // keep to their controls on the page scaled to fit.
+  if (tree) {
+    const phonePage = await openPage(browser, { ...run, ratio: phone.ratio, touch: true }, {
+      width: phone.width,
+      height: phone.height,
+      isMobile: true,
+    });
+    await start(phonePage, address, 'first frame on the phone');
+    await phonePage.waitForFunction(() => document.querySelectorAll('#mirror input').length > 0);
+    const modes = await phonePage.evaluate(() =>
+      [...document.querySelectorAll('#mirror input')].map((e) => e.getAttribute('inputmode')),
+    );
+    check(modes.length === 5 && modes.every((mode) => mode === 'decimal'), `the phone's fields ask for ${modes}`);
+    const there = await (await theAccessible(phonePage, 'button', 'Reset')).evaluate((e) => {
+      const box = e.getBoundingClientRect();
+      return [box.left + box.width / 2, box.top + box.height / 2];
+    });
+    const [x, y] = checker.centre(reset);
+    check(Math.abs(there[0] - x) <= 1 && Math.abs(there[1] - y) <= 1, `on the phone "Reset" lies at ${there}`);
+    checkConsole(phonePage);
+    await phonePage.close();
+    console.log('ok: mirror-phone');
+  }
+  checkConsole(page);
   console.log(`PASS: ${options.run}`);
   return 0;
 }
