@@ -409,20 +409,25 @@ async function typeDuringLongClick(webkit, checker) {
   await checker.expect('long-click-typed-example', `grid,amplitude:${workedExample}`, echo('5000'));
 }
 
+// The page's smallest window, in CSS pixels: a narrower page scrolls to it.
+const smallestWindow = { width: 1000, height: 680 };
+
 // The window's page area made SIZE (or as near as it goes), and Qt's
-// window following it.
+// window following it, at least as large as it goes.
 async function resizeTo(webkit, size) {
   const got = await webkit.setViewport(size);
   for (const deadline = Date.now() + 10000; ; ) {
     const width = await webkit.evaluate(() => document.getElementById('qtcanvas').getBoundingClientRect().width);
-    if (width === got.width) return got;
+    if (width === Math.max(got.width, smallestWindow.width)) return got;
     check(Date.now() < deadline, `the window is ${width} CSS pixels wide in a page of ${got.width}`);
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
 }
 
-// In a window narrower than the program's: the page unscaled, filled by
-// the window above the licences link, no scrolling; a screenshot to SHOT.
+// In a window narrower than the program's: the page unscaled, the window at
+// its smallest width and as high as the page above the licences link, which
+// stays in view; the page scrolls sideways to the rest of the window. A
+// screenshot to SHOT.
 async function checkNarrow(webkit, shot) {
   const shown = await webkit.evaluate(() => {
     const screen = document.getElementById('qtcanvas');
@@ -447,13 +452,13 @@ async function checkNarrow(webkit, shot) {
   await webkit.screenshot({ path: shot });
   check(!shown.fit, `a desktop WebKit's page is scaled to fit: ${JSON.stringify(shown)}`);
   check(
-    shown.page[0] <= shown.inner[0] && shown.page[1] <= shown.inner[1],
-    `the page scrolls in a phone-sized window: ${JSON.stringify(shown)}`,
+    shown.page[0] === smallestWindow.width && shown.page[1] <= shown.inner[1],
+    `the page does not scroll sideways to the whole window, and only so: ${JSON.stringify(shown)}`,
   );
   check(
-    shown.css[0] === 0 && shown.css[1] === 0 && shown.css[2] === shown.inner[0] &&
-      shown.link[0] >= shown.css[3] && shown.link[1] <= shown.inner[1],
-    `the window does not fill the page above the licences link: ${JSON.stringify(shown)}`,
+    shown.css[0] === 0 && shown.css[1] === 0 && shown.css[2] === smallestWindow.width &&
+      shown.css[3] >= smallestWindow.height && shown.link[0] >= shown.css[3] && shown.link[1] <= shown.inner[1],
+    `the window is not at its smallest width, above the licences link: ${JSON.stringify(shown)}`,
   );
   check(
     shown.drawn[0] === Math.floor(shown.css[2]) && shown.drawn[1] === Math.floor(shown.css[3]),
@@ -464,8 +469,9 @@ async function checkNarrow(webkit, shot) {
 // A phone's size. WebKitGTK is a desktop engine: its pointer is fine, it
 // ignores the page's viewport and has no touch screen to offer (WebDriver's
 // touch pointers arrive as a mouse's), so the page is not scaled to fit as
-// on an iPhone; it must still fill the window and keep the licences link in
-// view, drawn at one device pixel a CSS pixel, with no scroll bars. Opened
+// on an iPhone; the window keeps its smallest width, which the page scrolls
+// to, fills the height above the licences link, in view, and is drawn at
+// one device pixel a CSS pixel. Opened
 // there, and again with the worked example plotted at the desktop's size:
 // back at that size, the plot is what it was, with the grid drawn again
 // over it, as after any resize.
@@ -512,12 +518,20 @@ async function drivePhone(webkit, run, address, options) {
   return 0;
 }
 
-// Each way the page can fail to start, as page_test.cjs's failures' runs
-// check it: the sentence, the spinner stopped, the window hidden.
+// Each way the page can fail to start that needs no fault of the server's
+// and no end after the start, as page_test.cjs's failures' runs check it:
+// the sentence, the spinner stopped, the window hidden.
 async function driveFailures(webkit, run, address, options, server, page) {
   const qt64 = /QtLoader\(/.test(page.original);
   for (const failure of shared.failures) {
     if (failure.qt === '6.4' && !qt64) continue;
+    // A server's fault (an answer of the wrong kind, a held download) or
+    // an end after the start needs the Chromium and Firefox runs' own
+    // server and hooks, which this driver has not: those runs check them.
+    if (failure.fault || failure.after) {
+      console.log(`not run here: ${failure.name}`);
+      continue;
+    }
     page.prepare(failure.before);
     server.missing = new Set(failure.missing ? [failure.missing] : []);
     await webkit.navigate(failure.file ? `file://${path.join(page.root, 'index.html')}` : address);
