@@ -444,14 +444,21 @@ class Checker {
     return fs.readFileSync(shot);
   }
 
+  // history: what the plot must show, or a list of the histories it may
+  // show, any one of which passes.
   async expect(name, history, labelArguments, patience = 20000) {
     const shot = path.join(this.options.artifacts, `${name}.png`);
     const common = ['check', shot, '0', '0', '--ratio', String(this.ratio)];
     const deadline = Date.now() + patience;
+    const histories = Array.isArray(history) ? history : [history];
     let report = '';
     for (;;) {
       await this.page.screenshot({ ...this.shot, path: shot });
-      const plot = this.run('plot', [...common, '--plot', history]);
+      let plot;
+      for (const one of histories) {
+        plot = this.run('plot', [...common, '--plot', one]);
+        if (plot.status === 0) break;
+      }
       const labels = this.run('labels', [...common, '--separator', this.separator, ...labelArguments]);
       if (plot.status === 0 && labels.status === 0) {
         console.log(`ok: ${name}`);
@@ -1727,9 +1734,13 @@ async function expectShown(page, tree, what, wanted, patience = 20000) {
   }
 }
 
+// Waits until the focus is on that element: the window may move it only
+// when its event loop comes to the key or the click (10 s at most).
 async function expectFocus(page, role, name) {
   const element = await theAccessible(page, role, name);
-  const focused = await element.evaluate((e) => e === document.activeElement);
+  const focused = await page
+    .waitForFunction((e) => e === document.activeElement, { timeout: 10000, polling: 50 }, element)
+    .then(() => true, () => false);
   const active = await page.evaluate(() => document.activeElement.outerHTML.slice(0, 80));
   check(focused, `the focus is not on the ${role} "${name}" but on ${active}`);
 }
@@ -1854,7 +1865,16 @@ async function driveMirror(browser, run, address, options) {
   await (await theAccessible(page, 'combobox', mirrorList.name)).select('Chebyschev');
   await (await theAccessible(page, 'button', 'Fase ')).evaluate((e) => e.click());
   await expectShown(page, tree, 'mirror-phase', { [mirrorList.name]: 'Chebyschev', 'Freq.max': '6000' });
-  await checker.expect('mirror-phase', `grid,amplitude:${workedExample},phase:1000/2000/50/6000/1/Chebyschev`, [
+  // The tab brought to the front again may have its window repainted (the
+  // grid drawn anew, as for any repaint the system asks for) before the
+  // phase or after it.
+  const mirrorPhase = 'phase:1000/2000/50/6000/1/Chebyschev';
+  const mirrorPhaseShown = [
+    `grid,amplitude:${workedExample},${mirrorPhase}`,
+    `grid,amplitude:${workedExample},grid,${mirrorPhase}`,
+    `grid,amplitude:${workedExample},${mirrorPhase},grid`,
+  ];
+  await checker.expect('mirror-phase', mirrorPhaseShown, [
     '--design-labels',
     workedExample,
     ...fmaxEcho('6000'),
@@ -1891,8 +1911,14 @@ async function driveMirror(browser, run, address, options) {
   console.log('ok: mirror-tab');
   // A click on the window while the page's focus is among the elements: the
   // clicked field's element takes it, and what is typed reaches the field.
-  await type(page, run, checker.centre(mirrorFields[0].place), '900');
+  // The keys wait until the focus is there (expectFocus waits for it): sent
+  // sooner, they would go wherever it was before.
+  await press(page, run, checker.centre(mirrorFields[0].place));
   await expectFocus(page, 'textbox', 'f1');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyA');
+  await page.keyboard.up('Control');
+  await page.keyboard.type('900', { delay: 10 });
   await expectShown(page, tree, 'mirror-clicked', { f1: '900', Fmax: '7' });
 
   // A phone: the fields ask for a keyboard of numbers, and the elements
