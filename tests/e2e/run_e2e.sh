@@ -413,6 +413,18 @@ enter() {
   fi
 }
 
+# The worked example typed into the five fields, then "Ampiezza" and "Fase "
+# clicked.
+plot_worked_example() {
+  enter 1000 11400 1440 975 375
+  enter 2000 13080 1440 975 375
+  enter 50 13080 2040 975 375
+  enter 5000 10920 4440 975 375
+  enter 1 12840 4440 975 375
+  click 13200 5520 1575 615
+  click 13200 6720 1575 615
+}
+
 # The four result labels with their captions or values: Label3 (L1),
 # Label4 (C1), Label20 (L2), Label21 (C2).
 #
@@ -763,13 +775,7 @@ launch QT_LOGGING_RULES=qt.core.library=true
 grep -q 'libqgtk3.so" loaded library' "$work/app.log" ||
   fail "the program did not load Qt's GTK platform theme, so the dark scheme was not tried"
 expect dark-shown --plot grid "${captions[@]}"
-enter 1000 11400 1440 975 375
-enter 2000 13080 1440 975 375
-enter 50 13080 2040 975 375
-enter 5000 10920 4440 975 375
-enter 1 12840 4440 975 375
-click 13200 5520 1575 615
-click 13200 6720 1575 615
+plot_worked_example
 both_curves="grid,amplitude:$butterworth,phase:$butterworth"
 expect dark-phase --plot "$both_curves" "${worked[@]}" "${fmax_echo[@]}"
 contrast dark --plot "$both_curves" "${all_captions[@]}" "${worked[@]}" "${fmax_echo[@]}"
@@ -779,13 +785,7 @@ unset GTK_THEME QT_QPA_PLATFORMTHEME
 # --- The same window on the default desktop, for the contrast figures beside
 # the dark ones.
 launch
-enter 1000 11400 1440 975 375
-enter 2000 13080 1440 975 375
-enter 50 13080 2040 975 375
-enter 5000 10920 4440 975 375
-enter 1 12840 4440 975 375
-click 13200 5520 1575 615
-click 13200 6720 1575 615
+plot_worked_example
 expect default-phase --plot "$both_curves" "${worked[@]}" "${fmax_echo[@]}"
 contrast default --plot "$both_curves" "${all_captions[@]}" "${worked[@]}" "${fmax_echo[@]}"
 close_window
