@@ -4,7 +4,14 @@
 
 #pragma once
 
+#include <QString>
+
 namespace bandpass {
+
+// The family of the window's face, Liberation Sans. The browser build
+// carries a copy cut to what it draws, which Liberation Sans's licence has
+// renamed: "Bandpass Sans".
+QString WindowFace();
 
 // What the program changes for the whole application rather than for its
 // window: the face that stands in for "MS Sans Serif" (Liberation Sans, else

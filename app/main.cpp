@@ -21,11 +21,15 @@ int main(int /*argc*/, char** /*argv*/) {
   QApplication app(count, arguments);
   bandpass::SetUpApplication();
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.bandpass.bandpass"));
+#ifndef Q_OS_WASM
+  // In a browser the page's own icons (its favicon, its manifest's) stand
+  // for the program, and the window, which fills the page, shows none.
   QIcon icon;
   for (const char* size : {"16x16", "32x32", "48x48", "256x256"}) {
     icon.addFile(QStringLiteral(":/icons/%1/apps/bandpass.png").arg(QLatin1String(size)));
   }
   QApplication::setWindowIcon(icon);
+#endif
   bandpass::Form1 window;
 #ifdef Q_OS_WASM
   // In a browser the window fills the page, which has no title bar to carry.

@@ -4,6 +4,8 @@
 
 #include "app/schematic.h"
 
+#include "app/application_setup.h"
+
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
@@ -104,7 +106,7 @@ QRect Bounds(const Shape& s) {
 
 // Element labels share one bold face so the drawing reads evenly.
 QFont LabelFont() {
-  QFont font(QStringLiteral("Liberation Sans"));
+  QFont font(WindowFace());
   font.setStyleStrategy(QFont::NoAntialias);
   font.setBold(true);
   font.setPixelSize(16);
@@ -114,7 +116,7 @@ QFont LabelFont() {
 // The legend takes the largest regular face whose ink fits the box height,
 // widened until the ink spans the box width.
 QFont LegendFont(const QString& text, const QRect& box) {
-  QFont font(QStringLiteral("Liberation Sans"));
+  QFont font(WindowFace());
   font.setStyleStrategy(QFont::NoAntialias);
   font.setPixelSize(6);
   for (int size = 7; size <= 40; ++size) {

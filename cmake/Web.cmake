@@ -84,6 +84,28 @@ set(BANDPASS_LGPL_TEXT /usr/share/common-licenses/LGPL-3 CACHE FILEPATH "The LGP
 # musl and libc++), each with its licence.
 set(BANDPASS_QT_COPYRIGHT /usr/share/doc/qt6-base-dev/copyright CACHE FILEPATH "Debian's copyright file of Qt")
 set(BANDPASS_EMSCRIPTEN_COPYRIGHT /usr/share/doc/emscripten/copyright CACHE FILEPATH "Debian's copyright file of emscripten")
+# DejaVu's licence, the Bitstream Vera Fonts licence, is in no Debian
+# licence folder; Debian's copyright file of the faces gives it.
+set(BANDPASS_DEJAVU_COPYRIGHT /usr/share/doc/fonts-dejavu-core/copyright CACHE FILEPATH "Debian's copyright file of DejaVu")
+if(NOT EXISTS "${BANDPASS_DEJAVU_COPYRIGHT}")
+  message(FATAL_ERROR "The page gives DejaVu's licence from ${BANDPASS_DEJAVU_COPYRIGHT} (BANDPASS_DEJAVU_COPYRIGHT), "
+    "which is not there: Debian's fonts-dejavu-core has it")
+endif()
+# The faces the page carries: cut to what each draws (app/CMakeLists.txt),
+# or as Qt's platform plugin brings DejaVu.
+get_property(faces_cut GLOBAL PROPERTY BANDPASS_WEB_FONTS)
+if(faces_cut)
+  string(CONCAT WEB_FACES_CUT "\n"
+    "  The page carries them cut to their characters, without the hinting that\n"
+    "  the browser build does not use, and renamed Bandpass Sans, as the licence\n"
+    "  asks of a changed copy (bandpass's packaging/web/subset_fonts.py).")
+  string(CONCAT WEB_DEJAVU_ORIGIN "\n"
+    "  From Debian's fonts-dejavu-core, cut by the same script to the characters\n"
+    "  that no face before them has.")
+else()
+  set(WEB_FACES_CUT "")
+  set(WEB_DEJAVU_ORIGIN "\n  Qt's own copies, built into its platform plugin.")
+endif()
 set(BANDPASS_QT_SOURCE_VERSION "${Qt6_VERSION}" CACHE STRING "Debian's version of the qt6-base source Qt was built from")
 # The patches scripts/web.sh applied to Qt's source (scripts/patches/qt6-base):
 # the notice lists each one's purpose and the lines it changes, read from the
@@ -136,7 +158,7 @@ add_custom_command(OUTPUT ${web_zip}
           -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DCONFIGURED_DIR=${configured_dir}
           -DPROGRAM_DIR=$<TARGET_FILE_DIR:bandpass>
           -DLGPL_TEXT=${BANDPASS_LGPL_TEXT} -DQT_COPYRIGHT=${BANDPASS_QT_COPYRIGHT}
-          -DEMSCRIPTEN_COPYRIGHT=${BANDPASS_EMSCRIPTEN_COPYRIGHT}
+          -DEMSCRIPTEN_COPYRIGHT=${BANDPASS_EMSCRIPTEN_COPYRIGHT} -DDEJAVU_COPYRIGHT=${BANDPASS_DEJAVU_COPYRIGHT}
           -DPROJECT_VERSION=${PROJECT_VERSION} -DPROJECT_HOMEPAGE_URL=${PROJECT_HOMEPAGE_URL}
           -DREVISION_STAMP=${BANDPASS_REVISION_STAMP} -DPAGE_DIR=${page_dir}
           -DZIP=${web_zip} -DZIP_ROOT=bandpass-web-${PROJECT_VERSION}

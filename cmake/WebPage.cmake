@@ -22,7 +22,7 @@
 # manifest.webmanifest.in, licences.html.in and NOTICE.txt.in, configured but
 # for @WEB_BUILD@, @WEB_PAGE_FILES@ and the commit's texts), PROGRAM_DIR
 # (bandpass.js, bandpass.wasm, qtloader.js), LGPL_TEXT, QT_COPYRIGHT,
-# EMSCRIPTEN_COPYRIGHT, PROJECT_VERSION, PROJECT_HOMEPAGE_URL,
+# EMSCRIPTEN_COPYRIGHT, DEJAVU_COPYRIGHT, PROJECT_VERSION, PROJECT_HOMEPAGE_URL,
 # REVISION_STAMP (cmake/SourceRevision.cmake's), PAGE_DIR, ZIP, ZIP_ROOT.
 cmake_minimum_required(VERSION 3.25)
 
@@ -46,7 +46,8 @@ set(versioned
   "licences/OFL-1.1.txt|${SOURCE_DIR}/LICENSES/OFL-1.1.txt"
   "licences/NOTICE.txt|${CONFIGURED_DIR}/NOTICE.txt"
   "licences/qt6-base-copyright.txt|${QT_COPYRIGHT}"
-  "licences/emscripten-copyright.txt|${EMSCRIPTEN_COPYRIGHT}")
+  "licences/emscripten-copyright.txt|${EMSCRIPTEN_COPYRIGHT}"
+  "licences/fonts-dejavu-copyright.txt|${DEJAVU_COPYRIGHT}")
 set(templates index.html sw.js manifest.webmanifest licences.html)
 
 # The digest: of each file's name and content, the templates' included.

@@ -48,7 +48,10 @@ install_packages() {
   # (xvfb only recommends it, and recommendations are not installed).
   # webkit2gtk-driver: WebKitWebDriver, which drives WebKitGTK's
   # MiniBrowser (in libwebkit2gtk-4.1-0, which it depends on).
+  # python3-fonttools and fonts-dejavu-core: the page's faces are cut from
+  # the program's and DejaVu's (packaging/web/subset_fonts.py).
   local packages=(emscripten googletest libbenchmark-dev dpkg-dev xz-utils python3 zip unzip
+                  python3-fonttools fonts-dejavu-core
                   fonts-liberation2 chromium firefox-esr xvfb xauth webkit2gtk-driver)
   # Some machines bring a Node.js of their own, with npm, that conflicts
   # with Debian's npm package: use the npm that is there.

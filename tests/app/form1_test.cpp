@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/application_setup.h"
 #include "app/control_table.h"
 #include "app/controls.h"
 #include "response/sweep.h"
@@ -110,7 +111,7 @@ TEST_F(Form1Test, FontsAndColours) {
   EXPECT_EQ(button.family(), "MS Sans Serif");
   EXPECT_TRUE(button.bold());
   EXPECT_EQ(button.pointSizeF(), 12.0);
-  EXPECT_EQ(QFontInfo(button).family(), "Liberation Sans");  // the substitute face
+  EXPECT_EQ(QFontInfo(button).family(), WindowFace());  // the substitute face
   EXPECT_EQ(Control("Label15")->font().pointSizeF(), 18.0);
   EXPECT_FALSE(Control("Label16")->font().bold());  // the toolkit's default font
   EXPECT_EQ(Control("Label11")->palette().color(QPalette::WindowText), QColor(0, 0, 255));

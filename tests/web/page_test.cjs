@@ -816,7 +816,17 @@ async function checkLicences(browser, page, server) {
   const own = links.filter((link) => link.startsWith(new URL(licences.url()).origin));
   const elsewhere = links.filter((link) => !own.includes(link));
   check(own.length >= 6, `the licences page lists ${own.length} files`);
-  for (const wanted of [/github\.com\/bandpass\/bandpass/, /snapshot\.debian\.org\/package\/qt6-base\//]) {
+  const notice = fs.readFileSync(
+    path.join(server.root, buildOf(server.root), 'licences', 'NOTICE.txt'),
+    'utf8',
+  );
+  // A page built with a Qt of one's own (BANDPASS_QT_PREFIX) names no
+  // Debian source of Qt, and no patch of ours: its notice gives the
+  // builder's words instead.
+  const ownQt = /a Qt of their own\s+\(BANDPASS_QT_PREFIX\)/.test(notice);
+  const wantedLinks = [/github\.com\/bandpass\/bandpass/];
+  if (!ownQt) wantedLinks.push(/snapshot\.debian\.org\/package\/qt6-base\//);
+  for (const wanted of wantedLinks) {
     check(elsewhere.some((link) => wanted.test(link)), `the licences page has no link to ${wanted}`);
   }
   for (const link of own) {
@@ -828,11 +838,13 @@ async function checkLicences(browser, page, server) {
     );
     check(status === 200, `the licences page lists ${link}, which is not there (${status})`);
   }
-  const notice = fs.readFileSync(
-    path.join(server.root, buildOf(server.root), 'licences', 'NOTICE.txt'),
-    'utf8',
-  );
-  check(/changed by these patches/.test(notice) && /CMakeLists\.txt/.test(notice), 'the notice names no changed file of Qt');
+  if (ownQt) {
+    check(/exact source they give as:\s+\S/.test(notice), "the notice does not give the builder's source of Qt");
+  } else {
+    check(/changed by these patches/.test(notice) && /CMakeLists\.txt/.test(notice), 'the notice names no changed file of Qt');
+  }
+  check(/DejaVu Sans/.test(notice) && own.some((link) => link.endsWith('/fonts-dejavu-copyright.txt')),
+    "the notice or the licences page leaves out DejaVu's licence");
   await licences.close();
   console.log(`ok: the licences page lists ${own.length} files, all there`);
 }
