@@ -54,6 +54,7 @@ const runs = {
   webkit: { viewport: { width: 1280, height: 1024 }, drive: driveWindow },
   'webkit-phone': { viewport: { width: 390, height: 844 }, drive: drivePhone },
   'webkit-failures': { viewport: { width: 1280, height: 1024 }, drive: driveFailures },
+  'webkit-mirror': { viewport: { width: 1280, height: 1024 }, drive: driveMirror },
 };
 
 // The long click: 2e8 points, which no engine sweeps in the time the
@@ -555,6 +556,150 @@ async function driveFailures(webkit, run, address, options, server, page) {
     console.log(`ok: ${failure.name}: "${shown.text}"`);
   }
   server.missing = new Set();
+  console.log(`PASS: ${options.run}`);
+  return 0;
+}
+
+// --- The mirror, as WebKit's accessibility tree has it --------------------------
+
+// The page's elements for the window's controls with what WebKit tells
+// assistive technology of them: WebDriver's computed role and label of
+// each element in the mirror, and what it shows (a field's or list's
+// value, a live region's text).
+async function mirrorElements(webkit) {
+  const found = await webkit.command('POST', '/elements', { using: 'css selector', value: '#mirror > *' });
+  const elements = [];
+  for (const reference of found) {
+    const id = Object.values(reference)[0];
+    const role = await webkit.command('GET', `/element/${id}/computedrole`);
+    const name = await webkit.command('GET', `/element/${id}/computedlabel`);
+    elements.push({ id, role, name, reference });
+  }
+  return elements;
+}
+
+// WebKit gives a list (<select>) the role of a pop-up button, as VoiceOver
+// calls it, where the other engines say combo box.
+const listRoles = ['combobox', 'button'];
+
+function theElement(elements, roles, name) {
+  const found = elements.filter((e) => roles.includes(e.role) && (e.name === name || e.name === name.trim()));
+  check(found.length === 1, `WebKit's tree has ${found.length} ${roles.join(' or ')} named "${name}", not one`);
+  return found[0];
+}
+
+// What each control named in WANTED shows, polled until all match (20 s at
+// most).
+async function expectShown(webkit, elements, what, wanted) {
+  const deadline = Date.now() + 20000;
+  for (;;) {
+    const shown = {};
+    for (const name of Object.keys(wanted)) {
+      const element = elements.find((e) => e.name === name || e.name === name.trim());
+      check(element, `WebKit's tree has nothing named "${name}"`);
+      shown[name] = await webkit.evaluate((e) => (e.tagName === 'OUTPUT' ? e.textContent : e.value), element.reference);
+    }
+    const wrong = Object.entries(wanted).filter(([name, value]) => shown[name] !== value);
+    if (wrong.length === 0) {
+      console.log(`ok: ${what}`);
+      return;
+    }
+    check(
+      Date.now() < deadline,
+      `${what}: WebKit's tree says ${wrong.map(([name]) => `${name} = ${JSON.stringify(shown[name])}`).join(', ')}` +
+        `, not ${wrong.map(([, value]) => JSON.stringify(value)).join(', ')}`,
+    );
+    await new Promise((resolve) => setTimeout(resolve, 250));
+  }
+}
+
+// Waits until the page's focus is on ELEMENT (10 s at most): the window
+// moves it when its event loop comes to the key.
+async function expectFocus(webkit, element, what) {
+  for (const deadline = Date.now() + 10000; ; ) {
+    if (await webkit.evaluate((e) => e === document.activeElement, element.reference)) return;
+    const active = await webkit.evaluate(() => document.activeElement.outerHTML.slice(0, 80));
+    check(Date.now() < deadline, `the focus is not on ${what} but on ${active}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+// Every control found by role and name; f1 set as assistive technology
+// sets a value, the other fields typed into their elements, "Ampiezza"
+// activated with the keyboard, and the component values read back; the
+// plot as Linux draws it; Tab moving the element focus and the window's
+// together, in the window's order.
+async function driveMirror(webkit, run, address, options) {
+  await start(webkit, address);
+  const checker = new Checker(options, 1, webkit, '.');
+  for (const deadline = Date.now() + 10000; ; ) {
+    if (await webkit.evaluate(() => document.querySelectorAll('#mirror > *').length > 0)) break;
+    check(Date.now() < deadline, "the page made no elements for the window's controls");
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  const elements = await mirrorElements(webkit);
+  console.log(
+    `WebKit's tree of the mirror:\n  ${elements
+      .filter((e) => e.role !== 'generic' && e.role !== '')
+      .map((e) => `${e.role} ${JSON.stringify(e.name)}`)
+      .join('\n  ')}`,
+  );
+  for (const field of shared.mirrorFields) theElement(elements, ['textbox'], field.name);
+  const list = theElement(elements, listRoles, shared.mirrorList.name);
+  const items = await webkit.evaluate((e) => [...e.options].map((option) => option.textContent), list.reference);
+  check(JSON.stringify(items) === JSON.stringify(shared.mirrorList.items), `the list holds ${JSON.stringify(items)}`);
+  for (const button of shared.mirrorButtons) theElement(elements, ['button'], button.name);
+  for (const value of shared.mirrorValues) theElement(elements, ['status'], value.name);
+  for (const image of shared.mirrorImages) theElement(elements, ['image', 'img'], image);
+  await expectShown(webkit, elements, 'mirror-first', {
+    ...Object.fromEntries(shared.mirrorFields.map((f) => [f.name, ''])),
+    [shared.mirrorList.name]: shared.mirrorList.items[0],
+    ...Object.fromEntries(shared.mirrorValues.map((v) => [v.name, v.first])),
+  });
+
+  const [f1, ...rest] = shared.mirrorFields;
+  await webkit.evaluate(
+    (e, text) => {
+      e.value = text;
+      e.dispatchEvent(new Event('input', { bubbles: true }));
+    },
+    theElement(elements, ['textbox'], f1.name).reference,
+    f1.text,
+  );
+  for (const field of rest) {
+    const element = theElement(elements, ['textbox'], field.name);
+    await webkit.evaluate((e) => e.focus(), element.reference);
+    await expectFocus(webkit, element, `the field "${field.name}"`);
+    await webkit.keys([field.text]);
+  }
+  const ampiezzaElement = theElement(elements, ['button'], 'Ampiezza');
+  await webkit.evaluate((e) => e.focus(), ampiezzaElement.reference);
+  await expectFocus(webkit, ampiezzaElement, 'the button "Ampiezza"');
+  await webkit.keys(['\uE007']); // Enter
+  await expectShown(webkit, elements, 'mirror-designed', {
+    ...Object.fromEntries(shared.mirrorFields.map((f) => [f.name, f.text])),
+    ...Object.fromEntries(shared.mirrorValues.map((v) => [v.name, v.designed])),
+  });
+  await checker.expect('mirror-amplitude', `grid,amplitude:${workedExample}`, echo('5000'));
+
+  // Tab from R: after the first Tab the keys sent to the window itself go
+  // into Fmax, where its focus moved with the element's.
+  const r = theElement(elements, ['textbox'], 'R');
+  await webkit.evaluate((e) => e.focus(), r.reference);
+  await expectFocus(webkit, r, 'the field "R"');
+  for (const [i, [role, name]] of shared.mirrorTabs.entries()) {
+    await webkit.keys(['\uE004']); // Tab
+    const element = theElement(elements, role === 'combobox' ? listRoles : [role], name);
+    await expectFocus(webkit, element, `the ${role} "${name}"`);
+    if (i > 0) continue;
+    await webkit.evaluate(() => document.getElementById('qtcanvas').focus());
+    await webkit.keys(['7']);
+    await expectShown(webkit, elements, 'mirror-tab-window-focus', { R: '50', Fmax: '7', passo: '1' });
+    await webkit.evaluate((e) => e.focus(), element.reference);
+    await expectFocus(webkit, element, `the ${role} "${name}"`);
+  }
+  console.log('ok: mirror-tab');
+  await checkConsole(webkit);
   console.log(`PASS: ${options.run}`);
   return 0;
 }
