@@ -61,6 +61,8 @@ else()
   set(loader_kept QT_6_5)
   set(loader_dropped QT_6_4)
 endif()
+# Read here, not configured: a change to it must configure again.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/packaging/web/index.html.in)
 file(READ ${PROJECT_SOURCE_DIR}/packaging/web/index.html.in index_html)
 string(REGEX REPLACE "[ ]*// ${loader_dropped}_BEGIN.*// ${loader_dropped}_END\n" "" index_html "${index_html}")
 string(REGEX REPLACE "[ ]*// ${loader_kept}_(BEGIN|END)\n" "" index_html "${index_html}")

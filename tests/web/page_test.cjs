@@ -1373,7 +1373,7 @@ const failures = [
   {
     name: 'bandpass.wasm stalls',
     fault: { file: 'bandpass.wasm', kind: 'hold' },
-    says: /could not download its program \(nothing came from the server for 30 s\).*reload the page/s,
+    says: /could not download its program \(nothing came from the server for 30\u00a0s\).*reload the page/s,
   },
   {
     name: 'the program aborts',
@@ -1982,7 +1982,10 @@ module.exports = {
   check,
   failures,
   fase,
+  faultyServer,
   fields,
+  heldDownload,
+  holdStallTimers,
   label,
   mirrorButtons,
   mirrorFields,

@@ -120,7 +120,7 @@ function freePort() {
 // WebKitWebDriver and the one session it holds: MiniBrowser, in
 // automation mode, with a profile of its own.
 class WebKit {
-  static async start(profile) {
+  static async start(profile, capabilities = {}) {
     const port = await freePort();
     const log = fs.openSync(path.join(profile, 'driver.log'), 'w');
     const driver = childProcess.spawn(driverProgram, [`--port=${port}`, '--host=127.0.0.1'], {
@@ -144,6 +144,7 @@ class WebKit {
       capabilities: {
         alwaysMatch: {
           'webkitgtk:browserOptions': { binary: miniBrowser, args: ['--automation'] },
+          ...capabilities,
         },
       },
     });
@@ -261,7 +262,7 @@ async function type(webkit, place, text) {
 // --- The page as served --------------------------------------------------------
 
 // The test's own first script in the page: the console's errors and the
-// page's uncaught ones, kept in window.bandpassConsole; then BEFORE, if any.
+// page's uncaught ones, kept in window.bandpassConsole; then each of BEFORE.
 function consoleKeeper(before) {
   const keeper = () => {
     const kept = { errors: [], log: [] };
@@ -281,7 +282,7 @@ function consoleKeeper(before) {
       kept.errors.push(`unhandled: ${reason}${reason && reason.stack ? ` at ${reason.stack}` : ''}`);
     });
   };
-  return `<script>(${keeper})();${before ? `(${before})();` : ''}</script>`;
+  return `<script>(${keeper})();${before.map((f) => `(${f})();`).join('')}</script>`;
 }
 
 // The page's copy in INTO, its index.html given the test's first script.
@@ -292,8 +293,11 @@ function copyPage(pageRoot, into) {
   const page = {
     root: into,
     original,
-    prepare(before) {
-      fs.writeFileSync(path.join(into, 'index.html'), original.replace('<head>', `<head>${consoleKeeper(before)}`));
+    prepare(...before) {
+      fs.writeFileSync(
+        path.join(into, 'index.html'),
+        original.replace('<head>', `<head>${consoleKeeper(before.filter(Boolean))}`),
+      );
     },
   };
   page.prepare();
@@ -519,42 +523,87 @@ async function drivePhone(webkit, run, address, options) {
   return 0;
 }
 
-// Each way the page can fail to start that needs no fault of the server's
-// and no end after the start, as page_test.cjs's failures' runs check it:
-// the sentence, the spinner stopped, the window hidden.
+// Each failure of the Chromium and Firefox runs, through the same faulty
+// server: the sentence, the spinner stopped, no animation running, the
+// window hidden. The stall's 30 s clock is the test's (held timers in the
+// page, fired once the page waits on one); the abort and the exit come from
+// the runtime's own functions once the window shows.
 async function driveFailures(webkit, run, address, options, server, page) {
   const qt64 = /QtLoader\(/.test(page.original);
+  const faults = shared.faultyServer(server);
+  // WebDriver's limit on a script is a timer in the page too, of 30 s by
+  // default: the page's held 30 s timers would hold it as well, and firing
+  // them would end the script that fires them.
+  await webkit.command('POST', '/timeouts', { script: 45000 });
+  const says = () =>
+    webkit.evaluate(() => ({
+      failed: document.getElementById('loading').classList.contains('failed'),
+      text: document.getElementById('status').textContent,
+      spinner: getComputedStyle(document.querySelector('#loading .spinner')).display,
+      animations: document.getAnimations().filter((animation) => animation.playState === 'running').length,
+      window: document.getElementById('qtcanvas').style.display,
+    }));
   for (const failure of shared.failures) {
     if (failure.qt === '6.4' && !qt64) continue;
-    // A server's fault (an answer of the wrong kind, a held download) or
-    // an end after the start needs the Chromium and Firefox runs' own
-    // server and hooks, which this driver has not: those runs check them.
-    if (failure.fault || failure.after) {
-      console.log(`not run here: ${failure.name}`);
-      continue;
-    }
-    page.prepare(failure.before);
+    page.prepare(failure.before, shared.holdStallTimers);
     server.missing = new Set(failure.missing ? [failure.missing] : []);
-    await webkit.navigate(failure.file ? `file://${path.join(page.root, 'index.html')}` : address);
+    Object.assign(faults, { file: null, kind: null, edit: null }, failure.fault);
+    faults.hold = faults.kind === 'hold' ? shared.heldDownload() : null;
+    faults.runtime = Boolean(failure.after);
+    faults.noRuntime = false;
+    const where = failure.file ? `file://${path.join(page.root, 'index.html')}` : address;
+    if (failure.after) {
+      await start(webkit, where, `${failure.name}: first frame`);
+      check(!faults.noRuntime, `${failure.name}: the program's script has no exit() or _abort() where the test looks`);
+      await webkit.evaluate((how) => {
+        setTimeout(() => (how === 'exit' ? window.bandpassRuntime.exit(0) : window.bandpassRuntime.abort()));
+      }, failure.after);
+    } else {
+      await webkit.navigate(where);
+    }
+    if (faults.hold) {
+      await faults.hold.firstPart;
+      for (const deadline = Date.now() + 30000; ; ) {
+        if (await webkit.evaluate(() => window.bandpassStallClock.pending() > 0)) break;
+        check(Date.now() < deadline, `${failure.name}: the page keeps no 30 s limit on the held download`);
+        await new Promise((resolve) => setTimeout(resolve, 50));
+      }
+      const before = await says();
+      check(!before.failed, `${failure.name}: the page failed before its limit ran out: "${before.text}"`);
+      await webkit.evaluate(() => window.bandpassStallClock.fire());
+    }
     let shown;
     for (const deadline = Date.now() + 30000; ; ) {
-      shown = await webkit.evaluate(() => ({
-        failed: document.getElementById('loading').classList.contains('failed'),
-        text: document.getElementById('status').textContent,
-        spinner: getComputedStyle(document.querySelector('#loading .spinner')).display,
-        window: document.getElementById('qtcanvas').style.display,
-      }));
+      shown = await says();
       if (shown.failed) break;
       check(Date.now() < deadline, `${failure.name}: the page did not fail; it says "${shown.text}"`);
       await new Promise((resolve) => setTimeout(resolve, 50));
     }
     const name = failure.name.replace(/[^A-Za-z0-9]+/g, '-');
+    // The screenshot once the page has drawn what it says: WebDriver's is of
+    // the frame last drawn.
+    await webkit.evaluateAsync(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
     await webkit.screenshot({ path: path.join(options.artifacts, `failure-${name}.png`) });
     check(failure.says.test(shown.text), `${failure.name}: the page says "${shown.text}"`);
-    check(shown.spinner === 'none', `${failure.name}: the spinner still turns`);
-    check(shown.window !== 'block', `${failure.name}: the window shows`);
+    check(shown.spinner === 'none' && shown.animations === 0, `${failure.name}: the spinner still turns`);
+    if (failure.after) {
+      check(shown.window === 'none', `${failure.name}: the dead window still shows`);
+    } else {
+      check(shown.window !== 'block', `${failure.name}: the window shows`);
+    }
+    if (faults.hold) {
+      check(!faults.hold.isReleased, `${failure.name}: the page spoke only after the server let the download go`);
+      faults.hold.release();
+      await Promise.race([faults.hold.done, faults.hold.hungUp]);
+      const after = await says();
+      check(
+        after.failed && after.text === shown.text && after.window !== 'block',
+        `${failure.name}: once the download went on, the page says "${after.text}"`,
+      );
+    }
     console.log(`ok: ${failure.name}: "${shown.text}"`);
   }
+  faults.restore();
   server.missing = new Set();
   console.log(`PASS: ${options.run}`);
   return 0;
@@ -731,7 +780,7 @@ async function main() {
     fs.mkdirSync(profile);
     server = await shared.serve(page.root);
     const address = `http://127.0.0.1:${server.address().port}/`;
-    webkit = await WebKit.start(profile);
+    webkit = await WebKit.start(profile, run.capabilities);
     if (run.viewport && run.drive !== drivePhone) {
       const got = await webkit.setViewport(run.viewport);
       check(
