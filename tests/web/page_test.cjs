@@ -343,7 +343,14 @@ async function longClick(page, run, checker) {
   const seen = await page.evaluate(
     (inside) =>
       new Promise((resolve) => {
-        const element = document.elementFromPoint(...inside);
+        // The element under the pointer, in Qt 6.8's shadow roots too,
+        // where it sets the window's pointer.
+        let element = document.elementFromPoint(...inside);
+        while (element && element.shadowRoot) {
+          const inner = element.shadowRoot.elementFromPoint(...inside);
+          if (!inner || inner === element) break;
+          element = inner;
+        }
         const busy = () => getComputedStyle(element).cursor === 'progress';
         let last = performance.now();
         let longest = 0;
@@ -1483,15 +1490,28 @@ function faultyServer(server) {
       server.asked.push(request.url);
       const file = path.join(server.root, path.dirname(new URL(request.url, 'http://x').pathname), name);
       const source = fs.readFileSync(file, 'utf8');
-      const at = source.indexOf('function exit(status,implicit){');
-      if (at < 0 || !source.includes('function _abort(){')) {
+      // The runtime's exit and abort as emscripten writes them: 3.1.6
+      // (Debian 12) declares functions, 3.1.69 (Debian 13) assigns arrow
+      // functions to variables. The handle calls them when it is used, once
+      // they are defined, from their own scope.
+      const runtimes = [
+        { exit: 'function exit(status,implicit){', abort: 'function _abort(){', handle: '{exit:exit,abort:_abort}' },
+        {
+          exit: 'var exitJS=(status,implicit)=>{',
+          abort: 'var __abort_js=()=>{abort("")}',
+          handle: '{exit:(status)=>exitJS(status),abort:()=>__abort_js()}',
+        },
+      ];
+      const runtime = runtimes.find((r) => source.includes(r.exit) && source.includes(r.abort));
+      if (!runtime) {
         response.writeHead(500);
         response.end();
         faults.noRuntime = true;
         return;
       }
+      const at = source.indexOf(runtime.exit);
       response.writeHead(200, { 'Content-Type': mimeTypes['.js'] });
-      response.end(`${source.slice(0, at)}globalThis.bandpassRuntime={exit:exit,abort:_abort};${source.slice(at)}`);
+      response.end(`${source.slice(0, at)}globalThis.bandpassRuntime=${runtime.handle};${source.slice(at)}`);
       return;
     }
     plain(request, response);
@@ -1790,14 +1810,17 @@ async function driveMirror(browser, run, address, options) {
       const centre = [box.left + box.width / 2, box.top + box.height / 2];
       const hit = document.elementFromPoint(...centre);
       const style = getComputedStyle(e);
-      return { centre, hit: hit && hit.id, opacity: style.opacity, display: style.display, text: e.textContent };
+      // The window's element, or in Qt 6.8 the shadow host inside it.
+      const window = document.getElementById('qtcanvas');
+      const onWindow = Boolean(hit) && window.contains(hit);
+      return { centre, hit: hit && hit.id, onWindow, opacity: style.opacity, display: style.display, text: e.textContent };
     });
     check(
       Math.abs(there.centre[0] - x) <= 1 && Math.abs(there.centre[1] - y) <= 1,
       `the ${role} "${name}" lies at ${there.centre}, its control at ${x},${y}`,
     );
     check(
-      there.hit === 'qtcanvas' && there.opacity === '0' && there.display !== 'none',
+      there.onWindow && there.opacity === '0' && there.display !== 'none',
       `the ${role} "${name}" shows or takes the pointer: ${JSON.stringify(there)}`,
     );
     if (role === 'button') check(there.text === name, `the button "${name}" reads "${there.text}"`);
