@@ -18,6 +18,15 @@ int main(int /*argc*/, char** /*argv*/) {
   static char name[] = "bandpass";
   static char* arguments[] = {name, nullptr};
   static int count = 1;
+#if defined(Q_OS_WASM) && QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+  // From Qt 6.5 on, the page's keys reach the window through a hidden
+  // <input> of Qt's, which takes the page's focus whenever the window's
+  // focus moves: away from the elements that mirror the window's controls
+  // for assistive technology (app/web_mirror.h), which move it. Without
+  // that input the keys reach the window as with Qt 6.4, through its own
+  // element. No input method is named "none".
+  qputenv("QT_IM_MODULE", "none");
+#endif
   QApplication app(count, arguments);
   bandpass::SetUpApplication();
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.bandpass.bandpass"));

@@ -442,7 +442,22 @@ async function checkNarrow(webkit, shot) {
         : screen.querySelector('#qt-shadow-container').shadowRoot.querySelector('canvas.qt-window-content');
     const box = window.getBoundingClientRect();
     const link = document.querySelector('#about a').getBoundingClientRect();
+    // What reaches past the window's right edge, shadow roots included: said
+    // when the page is wider than the window.
+    const beyond = [];
+    const walk = (root) => {
+      for (const element of root.querySelectorAll('*')) {
+        const edge = element.getBoundingClientRect().right + scrollX;
+        if (edge > box.right + scrollX) {
+          beyond.push(`${element.tagName.toLowerCase()}${element.id ? `#${element.id}` : ''}` +
+            `${element.className && typeof element.className === 'string' ? `.${element.className.trim().split(/\s+/).join('.')}` : ''} to ${edge}`);
+        }
+        if (element.shadowRoot) walk(element.shadowRoot);
+      }
+    };
+    walk(document);
     return {
+      beyond: beyond.slice(0, 6),
       fit: document.documentElement.classList.contains('fit'),
       coarse: matchMedia('(pointer: coarse)').matches,
       touchPoints: navigator.maxTouchPoints,
