@@ -5,6 +5,10 @@
 #include <QApplication>
 #include <QIcon>
 
+#if defined(Q_OS_WASM) && QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+#include <emscripten/val.h>
+#endif
+
 #include "app/application_setup.h"
 #include "app/form1.h"
 
@@ -22,10 +26,11 @@ int main(int /*argc*/, char** /*argv*/) {
   // From Qt 6.5 on, the page's keys reach the window through a hidden
   // <input> of Qt's, which takes the page's focus whenever the window's
   // focus moves: away from the elements that mirror the window's controls
-  // for assistive technology (app/web_mirror.h), which move it. Without
-  // that input the keys reach the window as with Qt 6.4, through its own
-  // element. No input method is named "none".
-  qputenv("QT_IM_MODULE", "none");
+  // for assistive technology (app/web_mirror.h), which move it. As Qt 6.4
+  // does, only a touch screen, whose soft keyboard types into that input,
+  // gets it; elsewhere the keys reach the window through its own element.
+  // No input method is named "none".
+  if (emscripten::val::global("navigator")["maxTouchPoints"].as<int>() < 1) qputenv("QT_IM_MODULE", "none");
 #endif
   QApplication app(count, arguments);
   bandpass::SetUpApplication();

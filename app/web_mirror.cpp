@@ -105,6 +105,10 @@ void OnPageEvent(val event) {
   if (WebMirror* mirror = WebMirror::Current()) mirror->HandlePageEvent(event);
 }
 
+void OnWindowPress(val /*event*/) {
+  if (WebMirror* mirror = WebMirror::Current()) mirror->HandleWindowPress();
+}
+
 void OnLayoutChange(val /*entries*/, val /*observer*/) {
   if (WebMirror* mirror = WebMirror::Current()) mirror->Layout();
 }
@@ -124,6 +128,7 @@ val ScreenElement(const val& container) {
 EMSCRIPTEN_BINDINGS(bandpass_web_mirror) {
   emscripten::function("bandpassMirrorEvent", &OnPageEvent);
   emscripten::function("bandpassMirrorLayout", &OnLayoutChange);
+  emscripten::function("bandpassMirrorWindowPress", &OnWindowPress);
 }
 
 WebMirror::WebMirror(QWidget& window, std::span<const ControlLayout> table, val container)
@@ -141,6 +146,9 @@ WebMirror::WebMirror(QWidget& window, std::span<const ControlLayout> table, val 
   const val listener = val::module_property("bandpassMirrorEvent");
   for (const char* type : kPageEvents) container_.call<void>("addEventListener", std::string(type), listener);
   observer_.call<void>("observe", screen_);
+  // Captured, so that it comes before the window's own handlers.
+  screen_.call<void>("addEventListener", std::string("pointerdown"), val::module_property("bandpassMirrorWindowPress"),
+                     true);
   window_.installEventFilter(this);
   for (std::size_t i = 0; i < mirrored_.size(); ++i) Sync(static_cast<int>(i));
   Layout();
@@ -502,9 +510,12 @@ bool WebMirror::FocusInMirror() const {
 // The window's focus, shown by its element while the page's focus is among
 // the elements; a field's selection comes along, as the window selects a
 // field's text when Tab reaches it.
+void WebMirror::HandleWindowPress() { pressedFromMirror_ = FocusInMirror(); }
+
 void WebMirror::FollowFocus() {
   const int index = OwnerOf(window_.focusWidget());
-  if (index < 0 || !FocusInMirror()) return;
+  const bool pressedFromMirror = std::exchange(pressedFromMirror_, false);
+  if (index < 0 || !(FocusInMirror() || pressedFromMirror)) return;
   Mirrored& m = mirrored_[static_cast<std::size_t>(index)];
   if (!m.focusable) return;
   if (!Document()["activeElement"].strictlyEquals(m.element)) {

@@ -59,6 +59,8 @@ class WebMirror final : public QObject {
   // keydown) and a change of the window element's layout, as the page's
   // listeners hand them over.
   void HandlePageEvent(const emscripten::val& event);
+  // A press on the window's element, before the page moves its focus.
+  void HandleWindowPress();
   void Layout();
 
   // The mirror of the page, if any.
@@ -108,6 +110,11 @@ class WebMirror final : public QObject {
   std::vector<std::pair<const QObject*, int>> owners_;
   // The focusable controls in the window's focus chain.
   std::vector<int> tabOrder_;
+  // Whether the page's focus was among the elements when the window was
+  // last pressed. From Qt 6.5 on, the press takes the page's focus to the
+  // window's element before the window moves its own: the element of the
+  // control pressed takes it back.
+  bool pressedFromMirror_ = false;
   static inline WebMirror* current_ = nullptr;
 };
 
