@@ -1766,6 +1766,15 @@ async function expectShown(page, tree, what, wanted, patience = 20000) {
   }
 }
 
+// Gives the page's focus to the window's own element, which takes its keys:
+// Qt 6.4's canvas, or from Qt 6.5 on the window's canvas in the screen's
+// shadow root (its outer element takes no focus). Run in the page.
+function focusWindow() {
+  const screen = document.getElementById('qtcanvas');
+  const shadow = screen.tagName === 'CANVAS' ? null : screen.querySelector('#qt-shadow-container');
+  (shadow ? shadow.shadowRoot.querySelector('canvas.qt-window-content') : screen).focus();
+}
+
 // Waits until the focus is on that element: the window may move it only
 // when its event loop comes to the key or the click (10 s at most).
 async function expectFocus(page, role, name) {
@@ -1890,7 +1899,7 @@ async function driveMirror(browser, run, address, options) {
   // The keys go to the window's own element, as when the page starts (a
   // click does not give it the page's focus back: Qt cancels the pointer's
   // press).
-  await page.evaluate(() => document.getElementById('qtcanvas').focus());
+  await page.evaluate(focusWindow);
   await type(page, run, checker.centre(mirrorFields[3].place), '6000');
   check(
     !(await page.evaluate(() => document.getElementById('mirror').contains(document.activeElement))),
@@ -1923,7 +1932,7 @@ async function driveMirror(browser, run, address, options) {
     await page.keyboard.press('Tab');
     await expectFocus(page, role, name);
     if (i > 0) continue;
-    await page.evaluate(() => document.getElementById('qtcanvas').focus());
+    await page.evaluate(focusWindow);
     await page.keyboard.type('7', { delay: 10 });
     await expectShown(page, tree, 'mirror-tab-window-focus', { R: '50', Fmax: '7', passo: '1' });
     await (await theAccessible(page, role, name)).focus();
@@ -2007,6 +2016,7 @@ module.exports = {
   fase,
   faultyServer,
   fields,
+  focusWindow,
   heldDownload,
   holdStallTimers,
   label,

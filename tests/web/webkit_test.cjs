@@ -756,7 +756,7 @@ async function driveMirror(webkit, run, address, options) {
     const element = theElement(elements, role === 'combobox' ? listRoles : [role], name);
     await expectFocus(webkit, element, `the ${role} "${name}"`);
     if (i > 0) continue;
-    await webkit.evaluate(() => document.getElementById('qtcanvas').focus());
+    await webkit.evaluate(shared.focusWindow);
     await webkit.keys(['7']);
     await expectShown(webkit, elements, 'mirror-tab-window-focus', { R: '50', Fmax: '7', passo: '1' });
     await webkit.evaluate((e) => e.focus(), element.reference);
