@@ -21,21 +21,26 @@
 #include "response/sweep.h"
 
 namespace bandpass {
-Form1::Form1() : canvas_(*this) {
+Form1::Form1() : plot_(*this) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Form1"));
   setPalette(LightPalette());
   const double pixelsPerTwip = ScreenPixelsPerTwip(*this);
   resize(TwipsToPixels(kClientWidthTwips, pixelsPerTwip), TwipsToPixels(kClientHeightTwips, pixelsPerTwip));
   controls_ = CreateControls(MainWindowControls(), *this, pixelsPerTwip);
+  plot_.setGeometry(rect());
   ConnectHandlers();
-  canvas_.Cover();
   controls_.text1->setFocus();
 }
 
+void Form1::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  plot_.setGeometry(rect());
+}
+
 void Form1::ConnectHandlers() {
-  connect(&canvas_, &PlotCanvas::systemRepaint, this, &Form1::Form_Paint);
-  connect(&canvas_, &PlotCanvas::sweepEnded, this, &Form1::sweepEnded);
+  connect(&plot_, &PlotWidget::repaintRequested, this, &Form1::Form_Paint);
+  connect(&plot_, &PlotWidget::drawingEnded, this, &Form1::drawingEnded);
   connect(controls_.command3, &QPushButton::clicked, this, &Form1::Command3_Click);
   connect(controls_.command1, &QPushButton::clicked, this, &Form1::Command1_Click);
   connect(controls_.command2, &QPushButton::clicked, this, &Form1::Command2_Click);
@@ -48,21 +53,21 @@ Form1::Nesting::Nesting(Form1& form) : form_(form) {
 Form1::Nesting::~Nesting() { --form_.handlersRunning_; }
 
 // Each handler runs to its end as its event comes, and draws through the
-// canvas, which draws in turn: the grid and curves of a click during a long
+// plot, which draws in turn: the grid and curves of a click during a long
 // sweep follow that sweep.
 
-// A repaint of the window: the grid and axes over whatever the surface holds.
+// A repaint of the window (shown, resized, moved to a screen of another
+// scale): the grid and axes over whatever the surface holds.
 void Form1::Form_Paint() {
   const Nesting nesting(*this);
-  canvas_.DrawGrid();
+  plot_.DrawGrid();
 }
 
-// "Reset": ends whatever is being drawn, since it would be cleared.
+// "Reset": whatever is drawn or waits would be cleared, so it is dropped.
 void Form1::Command3_Click() {
   const Nesting nesting(*this);
-  canvas_.ClearSurface();
-  canvas_.DrawGrid();
-  canvas_.ShowSurface();
+  plot_.ClearSurface();
+  plot_.DrawGrid();
 }
 
 // "Ampiezza".
@@ -71,8 +76,8 @@ void Form1::Command1_Click() {
   const auto design = DesignFromFields(Curve::Amplitude);
   if (!design) return;
   ShowComponentValues(design->components);
-  canvas_.DrawGrid();
-  canvas_.RunSweep(*design, Curve::Amplitude);
+  plot_.DrawGrid();
+  plot_.RunSweep(*design, Curve::Amplitude);
 }
 
 // "Fase ".
@@ -80,7 +85,7 @@ void Form1::Command2_Click() {
   const Nesting nesting(*this);
   const auto design = DesignFromFields(Curve::Phase);
   if (!design) return;
-  canvas_.RunSweep(*design, Curve::Phase);
+  plot_.RunSweep(*design, Curve::Phase);
 }
 
 std::optional<FilterDesign> Form1::DesignFromFields(Curve curve) {

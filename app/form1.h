@@ -5,12 +5,14 @@
 #pragma once
 
 #include <QImage>
+#include <QResizeEvent>
 #include <QWidget>
 
 #include <optional>
 
 #include "app/controls.h"
-#include "app/plot_canvas.h"
+#include "app/drawing_scheduler.h"
+#include "app/plot_widget.h"
 #include "design/filter_design.h"
 
 namespace bandpass {
@@ -18,7 +20,8 @@ namespace bandpass {
 class CaptionLabel;
 
 // The program's one window: five fields, the filter-type list, three buttons,
-// the result labels, the schematic, and the plot drawn on its own surface.
+// the result labels, the schematic, and beneath them all the plot, drawn on
+// its own surface.
 // Controls have numbered names ("Text1", "Command2", "Label16"), not names of
 // their role; app/control_table.cpp lists each with its caption and place.
 //
@@ -30,27 +33,32 @@ class Form1 : public QWidget {
  public:
   Form1();
 
-  // What the plot surface holds, in device pixels: a copy that later drawing
-  // does not change.
-  QImage SurfaceImage() const { return canvas_.Image(); }
-  double SurfacePixelsPerTwip() const { return canvas_.PixelsPerTwip(); }
-  // How long the slices of a sweep are (SweepScheduler): tests and the
-  // fuzzer make them short, to act between them.
-  void SetSlicing(const SweepScheduler::Slicing& slicing) { canvas_.SetSlicing(slicing); }
   // True while what the handlers drew is still being drawn from the event
-  // loop (PlotCanvas).
-  bool Sweeping() const { return canvas_.Drawing(); }
-  // The most handlers that have ever run at once: 1 once any has run, as
-  // no handler runs inside another.
-  int DeepestHandlerNesting() const { return deepestNesting_; }
+  // loop (PlotWidget).
+  bool Drawing() const { return plot_.Drawing(); }
+
+  // For tests, the fuzzer and the benchmarks: what the plot's surface holds,
+  // in device pixels (a copy that later drawing does not change), and its
+  // device pixels a twip; how long the slices of drawing are
+  // (DrawingScheduler), made short to act between them; the most handlers
+  // that have ever run at once, 1 once any has run, as no handler runs
+  // inside another.
+  QImage SurfaceImageForTesting() const { return plot_.SurfaceImage(); }
+  double SurfacePixelsPerTwipForTesting() const { return plot_.SurfacePixelsPerTwip(); }
+  void SetSlicingForTesting(const DrawingScheduler::Slicing& slicing) { plot_.SetSlicingForTesting(slicing); }
+  int DeepestHandlerNestingForTesting() const { return deepestNesting_; }
 
  signals:
-  // What the handlers drew has all been drawn, or "Reset" stopped it.
-  void sweepEnded();
+  // What the handlers drew has all been drawn, or "Reset" dropped it.
+  void drawingEnded();
+
+ protected:
+  // The plot covers the whole client area.
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void ConnectHandlers();
-  // Counts the handlers running, for DeepestHandlerNesting().
+  // Counts the handlers running, for DeepestHandlerNestingForTesting().
   class Nesting {
    public:
     explicit Nesting(Form1& form);
@@ -76,7 +84,7 @@ class Form1 : public QWidget {
   void ShowComponentValues(const ComponentValues& values);
   static void SetNumberCaption(CaptionLabel* label, double value);
 
-  PlotCanvas canvas_;
+  PlotWidget plot_;
   Form1Controls controls_;
   int handlersRunning_ = 0;
   int deepestNesting_ = 0;

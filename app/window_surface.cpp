@@ -18,7 +18,7 @@ namespace bandpass {
 
 // The new surface starts as a default one and takes everything from `other`,
 // which is left with the default state.
-WindowSurface::WindowSurface(WindowSurface&& other) noexcept : PlotSurface() { Swap(other); }
+WindowSurface::WindowSurface(WindowSurface&& other) noexcept : PlotSurfaceWithGeometry() { Swap(other); }
 
 WindowSurface& WindowSurface::operator=(WindowSurface&& other) noexcept {
   WindowSurface taken(std::move(other));
@@ -44,8 +44,8 @@ void WindowSurface::Cover(QSize devicePixels, double pixelsPerTwip, qreal device
   background_ = background.rgb();
   const QSize needed = devicePixels.expandedTo(image_.size());
   // What is drawn is in device pixels of the old ratio: on a screen of another
-  // ratio it would show at the wrong scale, so the surface starts blank, as
-  // when the system erases the window, and the next repaint draws the grid.
+  // ratio it would show at the wrong scale, so the surface starts blank (the
+  // plot then draws everything again at the new ratio).
   // The pixels are blanked where they are, when they are enough and no copy
   // handed out shares them, so that moving between two screens allocates
   // nothing once the image has the larger of their sizes.
@@ -68,14 +68,22 @@ void WindowSurface::Cover(QSize devicePixels, double pixelsPerTwip, qreal device
   }
   image_.setDevicePixelRatio(devicePixelRatio);
   OwnPixels();
+  width_ = image_.width();
+  height_ = image_.height();
+}
+
+void WindowSurface::DrawAt(const PlotGeometry& geometry) {
+  const qreal ratio = image_.devicePixelRatio();
+  const QSize area = QSize(geometry.width, geometry.height) * ratio;
+  width_ = std::clamp(area.width(), 0, image_.width());
+  height_ = std::clamp(area.height(), 0, image_.height());
+  pixelsPerTwip_ = geometry.pixelsPerTwip * ratio;
 }
 
 void WindowSurface::OwnPixels() {
   bits_ = image_.bits();  // the non-const bits() detaches
   bytesPerLine_ = image_.bytesPerLine();
   handedOut_ = false;
-  width_ = image_.width();
-  height_ = image_.height();
 }
 
 void WindowSurface::ClearSurface() {
@@ -165,15 +173,16 @@ void WindowSurface::PlotLine(float x1, float y1, float x2, float y2, std::uint32
     painter.setRenderHint(QPainter::Antialiasing, false);
     // The painter works in device pixels here: one pixel wide, whatever the ratio.
     painter.scale(1.0 / image_.devicePixelRatio(), 1.0 / image_.devicePixelRatio());
+    if (width_ < image_.width() || height_ < image_.height()) painter.setClipRect(QRect(0, 0, width_, height_));
     painter.setPen(QPen(QColor::fromRgb(ToRgb(colour)), 1.0, Qt::SolidLine, Qt::SquareCap));
     painter.drawLine(from, to);
   }
-  // What the line may have touched, a pixel round its ends, within the image.
+  // What the line may have touched, a pixel round its ends, where it may land.
   // The ends are at most 2^20 pixels out, so they convert to int safely.
   const int left = std::max(static_cast<int>(std::min(from.x(), to.x())) - 1, 0);
   const int top = std::max(static_cast<int>(std::min(from.y(), to.y())) - 1, 0);
-  const int right = std::min(static_cast<int>(std::max(from.x(), to.x())) + 1, image_.width() - 1);
-  const int bottom = std::min(static_cast<int>(std::max(from.y(), to.y())) + 1, image_.height() - 1);
+  const int right = std::min(static_cast<int>(std::max(from.x(), to.x())) + 1, width_ - 1);
+  const int bottom = std::min(static_cast<int>(std::max(from.y(), to.y())) + 1, height_ - 1);
   if (left <= right && top <= bottom) Changed(left, top, right, bottom);
 }
 

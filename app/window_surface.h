@@ -12,23 +12,27 @@
 #include <climits>
 #include <cstddef>
 
-#include "response/plot_surface.h"
+#include "response/drawing_list.h"
 
 namespace bandpass {
 
-// The window's drawing surface: an image in device pixels, at least as
-// large as the client area (the canvas makes it the larger of the client
-// area and the screen), that the window shows on every paint. Points and
-// lines land on it at once; what is drawn stays until ClearSurface, so
-// curves survive the window being uncovered. It only draws, and keeps the
-// rectangle of what it changed for the window to show.
+// The plot's drawing surface: an image in device pixels, at least as large
+// as the plot (the plot widget makes it the larger of itself and its
+// screen), that the plot shows on every paint. Points and lines land on it
+// at once; what is drawn stays until ClearSurface, so curves survive the
+// window being covered and uncovered. It only draws, and keeps the rectangle
+// of what it changed for the plot to show.
+//
+// Each drawing lands within the area and at the scale it was asked at
+// (DrawAt): a point beyond that area is not drawn, even where the image has
+// grown since.
 //
 // The surface writes its pixels through a pointer it keeps. Image() hands
 // out a QImage that shares those pixels (Qt's implicit sharing), so the next
 // write after it detaches first: Qt copies the pixels then if the copy still
 // lives, and the pointer is read again. A caller's copy keeps what it showed,
 // and no point ever lands in memory the surface does not own.
-class WindowSurface final : public PlotSurface {
+class WindowSurface final : public PlotSurfaceWithGeometry {
  public:
   WindowSurface() = default;
   // A copy would share the pixels and the pointer into them.
@@ -41,10 +45,15 @@ class WindowSurface final : public PlotSurface {
   WindowSurface& operator=(WindowSurface&& other) noexcept;
 
   // Makes the surface cover `devicePixels`, keeping what is drawn; the image
-  // only grows, across ratios too. `pixelsPerTwip` is in device pixels. A new
-  // device pixel ratio (the window moved to another screen) starts a blank
-  // surface.
+  // only grows, across ratios too. A new device pixel ratio (the window moved
+  // to another screen) starts a blank surface. Until the next DrawAt,
+  // drawing lands anywhere on the image, at `pixelsPerTwip` device pixels a
+  // twip.
   void Cover(QSize devicePixels, double pixelsPerTwip, qreal devicePixelRatio, QColor background);
+
+  // Drawing lands within `geometry`'s area, in device pixels at this
+  // surface's ratio, and no further than the image.
+  void DrawAt(const PlotGeometry& geometry) override;
 
   void ClearSurface() override;
   void PlotPoint(float x, float y, std::uint32_t colour) override;
@@ -84,8 +93,10 @@ class WindowSurface final : public PlotSurface {
   mutable bool handedOut_ = false;
   // Detaches image_ from any copy handed out and reads bits_ again.
   void OwnPixels();
-  // The image's size, kept here since QImage::width() and height() are calls
-  // into Qt, which every point would pay twice.
+  // Where points land, in device pixels from the top-left corner: the
+  // area of the last DrawAt within the image, or the whole image. Kept here
+  // also since QImage::width() and height() are calls into Qt, which every
+  // point would pay twice.
   int width_ = 0;
   int height_ = 0;
 

@@ -53,7 +53,7 @@ void ClickAndShow(benchmark::State& state, const char* button) {
   for (auto _ : state) {
     command->click();
     // A sweep longer than a slice goes on from the event loop.
-    while (form->Sweeping()) QCoreApplication::processEvents();
+    while (form->Drawing()) QCoreApplication::processEvents();
     form->repaint();  // and the window shows what it drew
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 1000000);
@@ -94,7 +94,7 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
     Form1 form;
     form.showMaximized();
     form.repaint();
-    benchmark::DoNotOptimize(form.SurfaceImage().constBits());
+    benchmark::DoNotOptimize(form.SurfaceImageForTesting().constBits());
   }
 }
 BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond);
@@ -135,7 +135,7 @@ void BM_LongestTurnGap(benchmark::State& state) {
       QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
       clicked = true;
     });
-    while (!clicked || form->Sweeping()) QCoreApplication::processEvents();
+    while (!clicked || form->Drawing()) QCoreApplication::processEvents();
     QCoreApplication::processEvents();  // the last turn's timeout
   }
   if (turns < 3) state.SkipWithError("the click started no long sweep");

@@ -272,9 +272,9 @@ class Window {
   // labels' first captions, the list's first item, the starting texts set,
   // the focus in Text1, and the keyboard: a run then starts from the same
   // window whatever the one before it left.
-  void Restore(const bandpass::SweepScheduler::Slicing& slicing, const std::string (&texts)[6]) {
+  void Restore(const bandpass::DrawingScheduler::Slicing& slicing, const std::string (&texts)[6]) {
     ClosePopups();
-    form_.SetSlicing(slicing);
+    form_.SetSlicingForTesting(slicing);
     // Cleared first, so that nothing is drawn again for the move.
     Child<QPushButton>(form_, "Command3")->click();
     if (form_.screen() != firstScreen_) MoveTo(firstScreen_);
@@ -307,7 +307,7 @@ class Window {
   void Settle() {
     do {
       QCoreApplication::processEvents();
-    } while (form_.Sweeping());
+    } while (form_.Drawing());
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
   }
@@ -376,7 +376,7 @@ class Window {
     }
     const QWidget* focus = form_.focusWidget();
     seen.focus = focus != nullptr ? focus->objectName() : QString();
-    CopyImage(form_.SurfaceImage(), seen.surface);
+    CopyImage(form_.SurfaceImageForTesting(), seen.surface);
   }
 
   std::vector<QString> ValueCaptions() {
@@ -408,7 +408,7 @@ class Window {
   }
 
   void CheckSurface() {
-    const QImage image = form_.SurfaceImage();
+    const QImage image = form_.SurfaceImageForTesting();
     const qreal ratio = form_.devicePixelRatioF();
     if (image.devicePixelRatio() != ratio) Fail("the surface is not at the window's device pixel ratio");
     // The client area in device pixels: the part of the surface the window
@@ -423,7 +423,7 @@ class Window {
     // The bottom edge of the plot area, 6400 twips down, in device pixels:
     // nothing is drawn below it (the -40 dB floor, a phase of 360 degrees).
     // Points may lie right of the area (a downward sweep to an Fmax below 1).
-    const double pixelsPerTwip = form_.SurfacePixelsPerTwip();
+    const double pixelsPerTwip = form_.SurfacePixelsPerTwipForTesting();
     const int bottom = static_cast<int>(std::floor((6400.0 * pixelsPerTwip) + 0.5));
     const QRgb background = form_.palette().color(QPalette::Window).rgb();
     const BadPixel bad = FindBadPixel(image, clientArea, background, bottom);
@@ -442,8 +442,8 @@ class Window {
 Window* window = nullptr;
 // The reference's slices never end before the sweep does; the window under
 // test's end after every 64 steps.
-constexpr bandpass::SweepScheduler::Slicing kWhole{24h, 24h, 4096};
-constexpr bandpass::SweepScheduler::Slicing kSliced{0ns, 0ns, 64};
+constexpr bandpass::DrawingScheduler::Slicing kWhole{24h, 24h, 4096};
+constexpr bandpass::DrawingScheduler::Slicing kSliced{0ns, 0ns, 64};
 // Where the list's two items show while the list is open, in the window.
 QPoint listItems[2];
 

@@ -78,7 +78,7 @@ class DevicePixelsTest : public testing::Form1Fixture {
   // Checks every place on the surface and on what the window paints.
   void ExpectPlaces(std::initializer_list<Place> places) {
     const QImage shown = form_->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage surface = form_->SurfaceImage();
+    const QImage surface = form_->SurfaceImageForTesting();
     for (const QImage* image : {&surface, &shown}) {
       const char* which = image == &shown ? "the window" : "the surface";
       for (const Place& place : places) {

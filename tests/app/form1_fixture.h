@@ -18,7 +18,11 @@
 #include <QString>
 #include <QTest>
 
+#include <QPainter>
 #include <QPalette>
+#include <QPixmap>
+#include <QRect>
+#include <QRectF>
 
 #include <chrono>
 #include <cmath>
@@ -50,9 +54,9 @@ inline int PixelOf(double twips, double ratio) {
 // window's first display and `draw`: `draw` gets it after the first
 // display's grid.
 inline QImage SurfaceAfter(const Form1& form, const std::function<void(WindowSurface&)>& draw) {
-  const QImage image = form.SurfaceImage();
+  const QImage image = form.SurfaceImageForTesting();
   WindowSurface expected;
-  expected.Cover(image.size(), form.SurfacePixelsPerTwip(), image.devicePixelRatio(),
+  expected.Cover(image.size(), form.SurfacePixelsPerTwipForTesting(), image.devicePixelRatio(),
                  form.palette().color(QPalette::Window));
   DrawGrid(expected);
   draw(expected);
@@ -119,22 +123,61 @@ class Form1Fixture : public ::testing::Test {
   // there after its click returns.
   void WaitForSweep() {
     QDeadlineTimer deadline(std::chrono::minutes(5));
-    while (form_->Sweeping() && !deadline.hasExpired()) QCoreApplication::processEvents();
-    ASSERT_FALSE(form_->Sweeping()) << "the sweep did not end within 5 minutes";
+    while (form_->Drawing() && !deadline.hasExpired()) QCoreApplication::processEvents();
+    ASSERT_FALSE(form_->Drawing()) << "the sweep did not end within 5 minutes";
   }
 
   // The surface pixel at a place given in twips, converted with PixelOf.
   QRgb PixelAt(float xTwips, float yTwips) const {
-    const QImage image = form_->SurfaceImage();
+    const QImage image = form_->SurfaceImageForTesting();
     const QPoint p(PixelOf(static_cast<double>(xTwips), image.devicePixelRatio()),
                    PixelOf(static_cast<double>(yTwips), image.devicePixelRatio()));
     EXPECT_TRUE(image.rect().contains(p)) << xTwips << ", " << yTwips;
     return image.rect().contains(p) ? image.pixel(p) : 0;
   }
 
+  // What the screen shows where the plot shows, beside what the surface
+  // holds there, once the paints asked for so far are done: the offscreen
+  // platform keeps the window's pixels as they were last painted, which is
+  // what a window system would show. The places of the controls (drawn over
+  // the plot) are left out of both, in one colour.
+  struct PlotPixels {
+    QImage shown;
+    QImage surface;
+  };
+  PlotPixels ShownAndSurface() const {
+    QCoreApplication::processEvents();
+    PlotPixels pixels;
+    pixels.shown = form_->screen()->grabWindow(form_->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage surface = form_->SurfaceImageForTesting();
+    const qreal ratio = surface.devicePixelRatio();
+    pixels.surface = surface.copy(QRect(QPoint(0, 0), pixels.shown.size())).convertToFormat(QImage::Format_RGB32);
+    for (QImage* image : {&pixels.shown, &pixels.surface}) {
+      image->setDevicePixelRatio(1.0);
+      QPainter painter(image);
+      for (const QWidget* control : form_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control->inherits("bandpass::PlotWidget") || !control->isVisible()) continue;
+        const QRectF place(control->geometry());
+        painter.fillRect(QRectF(place.topLeft() * ratio, place.size() * ratio).toAlignedRect(), Qt::magenta);
+      }
+    }
+    return pixels;
+  }
+
+  // The screen shows what the surface holds, wherever the plot shows.
+  void ExpectShownAsTheSurface(const char* when) const {
+    const PlotPixels pixels = ShownAndSurface();
+    ASSERT_FALSE(pixels.shown.isNull()) << "no picture of the screen " << when;
+    int differ = 0;
+    for (int y = 0; y < pixels.shown.height(); ++y) {
+      for (int x = 0; x < pixels.shown.width(); ++x) differ += pixels.shown.pixel(x, y) != pixels.surface.pixel(x, y);
+    }
+    EXPECT_EQ(differ, 0) << "pixels the screen shows otherwise than the surface holds them " << when;
+  }
+
   // How many pixels of the plot area, both edges included, hold `colour`.
   int CountInPlotArea(QRgb colour) const {
-    const QImage image = form_->SurfaceImage();
+    const QImage image = form_->SurfaceImageForTesting();
     const int width = PixelOf(9200, image.devicePixelRatio());
     const int height = PixelOf(6400, image.devicePixelRatio());
     int count = 0;

@@ -87,7 +87,7 @@ TEST_F(Form1Test, StartsWithItsInitialTextsAndFocusInText1) {
 }
 
 TEST_F(Form1Test, ControlsStandAtTheirPlacesInPixels) {
-  ASSERT_EQ(form_->SurfacePixelsPerTwip(), 1.0 / 15.0) << "these places assume 96 dots per inch";
+  ASSERT_EQ(form_->SurfacePixelsPerTwipForTesting(), 1.0 / 15.0) << "these places assume 96 dots per inch";
   struct Place {
     const char* name;
     QRect pixels;
@@ -234,7 +234,7 @@ TEST_F(Form1Test, AmplitudePointsLieOnTopOfTheGrid) {
 }
 
 TEST_F(Form1Test, ResetLeavesTheGridAloneAndFaseDrawsOnIt) {
-  const QImage firstDisplay = form_->SurfaceImage();
+  const QImage firstDisplay = form_->SurfaceImageForTesting();
   Enter(kWorkedExample);
   Click("Command1");
   Click("Command2");
@@ -242,7 +242,7 @@ TEST_F(Form1Test, ResetLeavesTheGridAloneAndFaseDrawsOnIt) {
   Click("Command3");
   EXPECT_EQ(CountInPlotArea(kBlueRgb), 0);
   EXPECT_EQ(CountInPlotArea(kRedRgb), 0);
-  EXPECT_EQ(form_->SurfaceImage(), firstDisplay);
+  EXPECT_EQ(form_->SurfaceImageForTesting(), firstDisplay);
 
   Click("Command2");
   QCoreApplication::processEvents();

@@ -17,10 +17,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QExposeEvent>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWindow>
@@ -44,10 +46,10 @@ using namespace std::chrono_literals;
 using testing::SurfaceAfter;
 
 // Every event drawn to its end before the next is taken.
-constexpr SweepScheduler::Slicing kWhole{24h, 24h, 4096};
+constexpr DrawingScheduler::Slicing kWhole{24h, 24h, 4096};
 // 64 steps a slice, whatever the time: a sweep of 10^5 points spans more
 // than 1500 turns of the event loop.
-constexpr SweepScheduler::Slicing kFine{0ns, 0ns, 64};
+constexpr DrawingScheduler::Slicing kFine{0ns, 0ns, 64};
 
 const char* const kValueLabels[] = {"Label3", "Label4", "Label20", "Label21", "Label16"};
 
@@ -56,6 +58,7 @@ struct Seen {
   std::vector<std::string> texts;  // fields, list, labels
   std::string focus;
   QImage surface;
+  QImage shown;  // the plot as the screen shows it, the controls left out
 };
 
 class InputDuringSweepTest : public testing::Form1Fixture {
@@ -109,10 +112,11 @@ class InputDuringSweepTest : public testing::Form1Fixture {
     ASSERT_TRUE(QTest::qWaitForWindowActive(other_.get()));
   }
 
-  // The window system asks for the window to be drawn again.
+  // The window system asks for the window to be drawn again: Qt shows the
+  // plot again, as when the window is restored.
   void AskForRepaint() {
-    QWindowStateChangeEvent stateChange(Qt::WindowNoState);
-    QCoreApplication::sendEvent(form_.get(), &stateChange);
+    QShowEvent shown;
+    QCoreApplication::sendEvent(form_->findChild<PlotWidget*>(), &shown);
   }
 
   Seen See() const {
@@ -124,15 +128,37 @@ class InputDuringSweepTest : public testing::Form1Fixture {
     for (const char* name : kValueLabels) seen.texts.push_back(Caption(name).toStdString());
     const QWidget* focus = QApplication::focusWidget();
     seen.focus = focus != nullptr ? focus->objectName().toStdString() : "";
-    seen.surface = form_->SurfaceImage();
+    seen.surface = form_->SurfaceImageForTesting();
+    seen.shown = ShownAndSurface().shown;
     return seen;
+  }
+
+  // Selects a field's text with a click and ctrl+a, and types `text` over it.
+  void TypeInto(const char* field, const char* text) {
+    ClickOn(field);
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Keys(text);
+  }
+
+  // The window resized by the window system (which the offscreen platform
+  // does at once).
+  void ResizeTo(QSize size) {
+    form_->resize(size);
+    QCoreApplication::processEvents();
+  }
+
+  // The window system says the whole window is to be shown again: an
+  // uncovered window, or xrefresh.
+  void Expose() {
+    QExposeEvent expose(QRegion(QRect(QPoint(0, 0), Window()->size())));
+    QCoreApplication::sendEvent(Window(), &expose);
   }
 
   // "Ampiezza" with the worked example up to `fMax`, drawn as `slicing`
   // says.
-  void ClickAmpiezza(const char* fMax, const SweepScheduler::Slicing& slicing) {
+  void ClickAmpiezza(const char* fMax, const DrawingScheduler::Slicing& slicing) {
     Enter({"1000", "2000", "50", QString::fromUtf8(fMax), "1"});
-    form_->SetSlicing(slicing);
+    form_->SetSlicingForTesting(slicing);
     ClickOn("Command1");
   }
 
@@ -159,7 +185,8 @@ struct Sequence {
 
 // Each sequence given during a long click ends exactly as the same input
 // given after it, each event drawn to its end before the next: the same
-// texts, labels, focus and pixels.
+// texts, labels, focus and pixels, on the surface and on the screen, which
+// shows the surface.
 TEST_F(InputDuringSweepTest, EndsAsTheSameInputAfterTheSweep) {
   const Sequence sequences[] = {
       {"the list's arrow, then Escape",
@@ -223,6 +250,26 @@ TEST_F(InputDuringSweepTest, EndsAsTheSameInputAfterTheSweep) {
          t.ClickOn("Command2");
          t.AskForRepaint();
        }},
+      {"a resize, then a click whose curve reaches past the old width",
+       [](InputDuringSweepTest& t) {
+         // From x = 18400 twips (1227 pixels) at f = 1 down to 9200 twips
+         // at f = 0.5.
+         t.ResizeTo(QSize(1400, 760));
+         t.TypeInto("Text3", "0.5");
+         t.TypeInto("Text4", "-0.00002");
+         t.ClickOn("Command1");
+       }},
+      {"an expose",
+       [](InputDuringSweepTest& t) { t.Expose(); }},
+      {"two clicks of other designs: another Fmax, then another type",
+       [](InputDuringSweepTest& t) {
+         t.TypeInto("Text3", "3000");
+         t.ClickOn("Command1");
+         t.ClickAt(t.ListArrow());
+         t.ClickAt(t.item_);
+         t.ClickOn("Command1");
+         t.ClickOn("Command2");
+       }},
       {"Reset between two clicks",
        [](InputDuringSweepTest& t) {
          t.ClickOn("Command2");
@@ -240,26 +287,29 @@ TEST_F(InputDuringSweepTest, EndsAsTheSameInputAfterTheSweep) {
     // drawn to its end inside its own handling.
     Open(Show::kActive, QSize(1000, 720));
     ClickAmpiezza("100000", kWhole);
-    ASSERT_FALSE(form_->Sweeping());
+    ASSERT_FALSE(form_->Drawing());
     sequence.input(*this);
-    ASSERT_FALSE(form_->Sweeping());
+    ASSERT_FALSE(form_->Drawing());
     const Seen inOrder = See();
+    ExpectShownAsTheSurface("in order");
     other_.reset();
 
     // The same input while the click's sweep draws.
     Open(Show::kActive, QSize(1000, 720));
     ClickAmpiezza("100000", kFine);
-    ASSERT_TRUE(form_->Sweeping());
+    ASSERT_TRUE(form_->Drawing());
     sequence.input(*this);
-    ASSERT_TRUE(form_->Sweeping()) << "the sweep ended before the input did";
+    ASSERT_TRUE(form_->Drawing()) << "the sweep ended before the input did";
     WaitForSweep();
     const Seen during = See();
+    ExpectShownAsTheSurface("during the sweep");
     other_.reset();
 
     EXPECT_EQ(during.texts, inOrder.texts);
     EXPECT_EQ(during.focus, inOrder.focus);
     EXPECT_TRUE(during.surface == inOrder.surface) << "the plots differ";
-    EXPECT_EQ(form_->DeepestHandlerNesting(), 1) << "a handler ran inside another";
+    EXPECT_TRUE(during.shown == inOrder.shown) << "the screens differ";
+    EXPECT_EQ(form_->DeepestHandlerNestingForTesting(), 1) << "a handler ran inside another";
   }
 }
 
@@ -274,16 +324,16 @@ TEST_F(InputDuringSweepTest, TypingAndValuesShowWhileTheSweepDraws) {
   Key(Qt::Key_A, Qt::ControlModifier);
   Keys("1500");
   EXPECT_EQ(Control<QLineEdit>("Text1")->text().toStdString(), "1500");
-  ASSERT_TRUE(form_->Sweeping());
+  ASSERT_TRUE(form_->Drawing());
 
   ClickOn("Command1");
-  ASSERT_TRUE(form_->Sweeping());
+  ASSERT_TRUE(form_->Drawing());
   const Seen atOnce = See();
   EXPECT_NE(Caption("Label3").toStdString(), firstL1) << "the click's values did not show at once";
   // A click the program makes itself (a screen reader's "press") is
   // handled at once too.
   Control<QPushButton>("Command2")->click();
-  ASSERT_TRUE(form_->Sweeping());
+  ASSERT_TRUE(form_->Drawing());
   WaitForSweep();
   const Seen atTheEnd = See();
   EXPECT_EQ(atOnce.texts, atTheEnd.texts) << "the values did not show at the click";
@@ -302,7 +352,7 @@ TEST_F(InputDuringSweepTest, TypingAndValuesShowWhileTheSweepDraws) {
 // inside a click, whatever comes during a sweep and whatever the first
 // slice inside a click draws.
 TEST_F(InputDuringSweepTest, NoHandlerRunsInsideAnother) {
-  for (const SweepScheduler::Slicing& slicing : {kFine, kWhole, SweepScheduler::Slicing{}}) {
+  for (const DrawingScheduler::Slicing& slicing : {kFine, kWhole, DrawingScheduler::Slicing{}}) {
     Open(Show::kActive, QSize(1000, 720));
     ClickAmpiezza("100000", slicing);
     AskForRepaint();
@@ -314,7 +364,7 @@ TEST_F(InputDuringSweepTest, NoHandlerRunsInsideAnother) {
     ClickOn("Command1");
     Control<QPushButton>("Command1")->click();
     WaitForSweep();
-    EXPECT_EQ(form_->DeepestHandlerNesting(), 1);
+    EXPECT_EQ(form_->DeepestHandlerNestingForTesting(), 1);
   }
 }
 
@@ -331,7 +381,7 @@ TEST_F(InputDuringSweepTest, ARepaintAskedForBeforeAClickDrawsUnderItsCurve) {
   WaitForSweep();
   QCoreApplication::processEvents();
   const FilterDesign design = *DesignFilter({1000, 2000, 50, 100000, 1}, "Butterworth");
-  EXPECT_TRUE(form_->SurfaceImage() == SurfaceAfter(*form_, [&](WindowSurface& s) {
+  EXPECT_TRUE(form_->SurfaceImageForTesting() == SurfaceAfter(*form_, [&](WindowSurface& s) {
                 DrawGrid(s);
                 AmplitudeSweep(design, s);
               }))
@@ -347,15 +397,15 @@ TEST_F(InputDuringSweepTest, RepeatedClicksQueueOneDrawing) {
   Control<QPushButton>("Command1")->setFocus();
   for (int i = 0; i < 100; ++i) QTest::keyClick(Window(), Qt::Key_Space);
   int turns = 0;
-  while (form_->Sweeping() && turns < 100000) {
+  while (form_->Drawing() && turns < 100000) {
     QCoreApplication::processEvents();
     ++turns;
   }
-  ASSERT_FALSE(form_->Sweeping());
+  ASSERT_FALSE(form_->Drawing());
   // 20000 points a sweep at 64 steps a slice: about 313 turns each.
   EXPECT_LT(turns, 3 * 313) << "turns of the event loop to draw what the clicks queued";
   const FilterDesign design = *DesignFilter({1000, 2000, 50, 20000, 1}, "Butterworth");
-  EXPECT_TRUE(form_->SurfaceImage() == SurfaceAfter(*form_, [&](WindowSurface& s) {
+  EXPECT_TRUE(form_->SurfaceImageForTesting() == SurfaceAfter(*form_, [&](WindowSurface& s) {
                 for (int i = 0; i < 101; ++i) {
                   DrawGrid(s);
                   AmplitudeSweep(design, s);
@@ -368,7 +418,7 @@ TEST_F(InputDuringSweepTest, RepeatedClicksQueueOneDrawing) {
 // event loop takes another turn, and leaves the labels as the clicks set
 // them.
 TEST_F(InputDuringSweepTest, ResetEndsTheDrawingAtOnce) {
-  ClickAmpiezza("268435456", SweepScheduler::Slicing{});
+  ClickAmpiezza("268435456", DrawingScheduler::Slicing{});
   ClickOn("Command2");
   Fill("Text3", QStringLiteral("268435455"));
   ClickOn("Command1");
@@ -376,8 +426,8 @@ TEST_F(InputDuringSweepTest, ResetEndsTheDrawingAtOnce) {
   for (const char* name : kValueLabels) labels.push_back(Caption(name).toStdString());
   QElapsedTimer clock;
   clock.start();
-  while (clock.elapsed() < 1000 && form_->Sweeping()) QCoreApplication::processEvents();
-  ASSERT_TRUE(form_->Sweeping()) << "three clicks of 2^28 points drawn within a second";
+  while (clock.elapsed() < 1000 && form_->Drawing()) QCoreApplication::processEvents();
+  ASSERT_TRUE(form_->Drawing()) << "three clicks of 2^28 points drawn within a second";
 
   QElapsedTimer sinceReset;
   sinceReset.start();
@@ -386,14 +436,41 @@ TEST_F(InputDuringSweepTest, ResetEndsTheDrawingAtOnce) {
   QTest::mouseRelease(Window(), Qt::LeftButton, Qt::NoModifier, CentreOf("Command3"));
   const qint64 cleared = sinceReset.elapsed();
   std::cout << "[          ] Reset to a clear plot: " << cleared << " ms\n";
-  EXPECT_FALSE(form_->Sweeping());
-  EXPECT_TRUE(form_->SurfaceImage() == SurfaceAfter(*form_, [](WindowSurface& s) {
+  EXPECT_FALSE(form_->Drawing());
+  EXPECT_TRUE(form_->SurfaceImageForTesting() == SurfaceAfter(*form_, [](WindowSurface& s) {
                 s.ClearSurface();
                 DrawGrid(s);
               }));
   for (std::size_t i = 0; i < labels.size(); ++i) {
     EXPECT_EQ(Caption(kValueLabels[i]).toStdString(), labels[i]) << kValueLabels[i];
   }
+}
+
+// "Reset" during a long click: whoever hears that the drawing has ended
+// hears it once the list is dropped and the sweep's workers are stopped,
+// with the surface cleared, and hears it once.
+TEST_F(InputDuringSweepTest, ResetEndsTheDrawingOnlyOnceItIsDone) {
+  ClickAmpiezza("268435456", kFine);
+  ClickOn("Command2");
+  ASSERT_TRUE(form_->Drawing());
+  ASSERT_GT(LiveSweepWorkers(), 0) << "a sweep of 2^28 points without workers: nothing to stop";
+  struct Heard {
+    bool drawing;
+    int workers;
+    QImage surface;
+  };
+  std::vector<Heard> heard;
+  QObject::connect(form_.get(), &Form1::drawingEnded, form_.get(),
+                   [&] { heard.push_back({form_->Drawing(), LiveSweepWorkers(), form_->SurfaceImageForTesting()}); });
+  ClickOn("Command3");
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_FALSE(heard[0].drawing);
+  EXPECT_EQ(heard[0].workers, 0) << "the sweep's workers were still running";
+  const QImage cleared = SurfaceAfter(*form_, [](WindowSurface& s) { s.ClearSurface(); });
+  EXPECT_TRUE(heard[0].surface == cleared) << "the surface was not yet cleared";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(heard.size(), 1u);
+  ExpectShownAsTheSurface("after the Reset");
 }
 
 }  // namespace

@@ -415,19 +415,19 @@ class SurfaceCopyTest : public testing::Form1Fixture {};
 // lies at pixel (25, 64) at ratio 1 (see DevicePixelsTest).
 TEST_F(SurfaceCopyTest, TheWindowDrawsOnItsSurfaceNotOnACopy) {
   Open(Show::kNormal, QSize(700, 500));
-  if (form_->SurfaceImage().devicePixelRatio() != 1.0) GTEST_SKIP() << "the place is for ratio 1";
+  if (form_->SurfaceImageForTesting().devicePixelRatio() != 1.0) GTEST_SKIP() << "the place is for ratio 1";
   Enter({"100", "400", "50", "5000", "199"});
-  auto shot = std::make_unique<QImage>(form_->SurfaceImage());
+  auto shot = std::make_unique<QImage>(form_->SurfaceImageForTesting());
   const QImage before = shot->copy();
   Click("Command3");
   Click("Command1");
-  EXPECT_EQ(form_->SurfaceImage().pixel(25, 64), kBlueRgb);
-  EXPECT_EQ(form_->SurfaceImage().pixel(15, 3), kGridRgb);  // the dot at (230, 40)
+  EXPECT_EQ(form_->SurfaceImageForTesting().pixel(25, 64), kBlueRgb);
+  EXPECT_EQ(form_->SurfaceImageForTesting().pixel(15, 3), kGridRgb);  // the dot at (230, 40)
   EXPECT_TRUE(*shot == before) << "the copy changed";
   shot.reset();
   Click("Command3");
   Click("Command1");
-  EXPECT_EQ(form_->SurfaceImage().pixel(25, 64), kBlueRgb);
+  EXPECT_EQ(form_->SurfaceImageForTesting().pixel(25, 64), kBlueRgb);
 }
 
 }  // namespace

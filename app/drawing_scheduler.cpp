@@ -2,7 +2,7 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/sweep_scheduler.h"
+#include "app/drawing_scheduler.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -12,20 +12,20 @@
 
 namespace bandpass {
 
-SweepScheduler::SweepScheduler(Draw draw) : draw_(std::move(draw)) {
+DrawingScheduler::DrawingScheduler(Draw draw) : draw_(std::move(draw)) {
   sliceTimer_.setSingleShot(true);
   sliceTimer_.setInterval(0);
   connect(&sliceTimer_, &QTimer::timeout, this, [this] { Slice(slicing_.later); });
 }
 
-SweepScheduler::~SweepScheduler() { SetBusyPointer(false); }
+DrawingScheduler::~DrawingScheduler() { SetBusyPointer(false); }
 
-void SweepScheduler::SetSlicing(const Slicing& slicing) {
+void DrawingScheduler::SetSlicingForTesting(const Slicing& slicing) {
   slicing_ = slicing;
   slicing_.stepsPerLook = std::max<std::uint64_t>(slicing_.stepsPerLook, 1);
 }
 
-void SweepScheduler::SetBusyPointer(bool busy) {
+void DrawingScheduler::SetBusyPointer(bool busy) {
   if (busy == busyPointer_) return;
   busyPointer_ = busy;
   if (busy) {
@@ -35,17 +35,17 @@ void SweepScheduler::SetBusyPointer(bool busy) {
   }
 }
 
-void SweepScheduler::Start() {
+void DrawingScheduler::Start() {
   if (drawing_) return;  // the slices under way draw it after what waits before it
   drawing_ = true;
   Slice(slicing_.first);
 }
 
-void SweepScheduler::Stop() {
+void DrawingScheduler::Stop() {
   if (drawing_) End();
 }
 
-void SweepScheduler::Slice(std::chrono::nanoseconds time) {
+void DrawingScheduler::Slice(std::chrono::nanoseconds time) {
   const auto end = std::chrono::steady_clock::now() + time;
   bool done = false;
   do {
@@ -60,7 +60,7 @@ void SweepScheduler::Slice(std::chrono::nanoseconds time) {
   sliceTimer_.start();
 }
 
-void SweepScheduler::End() {
+void DrawingScheduler::End() {
   sliceTimer_.stop();
   drawing_ = false;
   SetBusyPointer(false);

@@ -13,9 +13,10 @@
 
 namespace bandpass {
 
-// Decides when long drawing runs: in slices, so that the window goes on
-// handling every event (the window system's, the user's) while a curve is
-// drawn.
+// Decides when drawing that waits runs (the sweeps, the grids queued
+// behind them, the plot drawn again at a new scale): in slices, so
+// that the window goes on handling every event (the window system's, the
+// user's) while a long curve is drawn.
 //
 // The first slice runs at once, inside the call that asked for the work;
 // work left after it goes on in further slices from the event loop, each a
@@ -24,7 +25,7 @@ namespace bandpass {
 // is emitted.
 //
 // This is the one place that reads the clock while the window draws.
-class SweepScheduler final : public QObject {
+class DrawingScheduler final : public QObject {
   Q_OBJECT
 
  public:
@@ -44,20 +45,21 @@ class SweepScheduler final : public QObject {
   // and returns true once none is left.
   using Draw = std::function<bool(std::uint64_t steps)>;
 
-  explicit SweepScheduler(Draw draw);
+  explicit DrawingScheduler(Draw draw);
   // Takes the busy pointer down if it is up: the window is gone.
-  ~SweepScheduler() override;
-  SweepScheduler(const SweepScheduler&) = delete;
-  SweepScheduler& operator=(const SweepScheduler&) = delete;
+  ~DrawingScheduler() override;
+  DrawingScheduler(const DrawingScheduler&) = delete;
+  DrawingScheduler& operator=(const DrawingScheduler&) = delete;
 
-  // A `stepsPerLook` of 0 is taken as 1: no slice may run without drawing.
-  void SetSlicing(const Slicing& slicing);
-  const Slicing& GetSlicing() const { return slicing_; }
+  // Tests and the fuzzer make the slices short, to act between them. A
+  // `stepsPerLook` of 0 is taken as 1: no slice may run without drawing.
+  void SetSlicingForTesting(const Slicing& slicing);
 
   // New work waits: drawn from its first slice at once, or after the work
   // already being drawn.
   void Start();
-  // No more slices: what waited has been dropped.
+  // No more slices: what waited has been dropped. Emits drawingEnded() if
+  // drawing was under way.
   void Stop();
   // True from Start() until the work is done or stopped.
   bool Drawing() const { return drawing_; }

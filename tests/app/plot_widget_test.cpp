@@ -2,15 +2,14 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The plot on the window: which changes of the window make its next paint
-// draw the grid again, and how a long click shows its progress. A change of
-// the window's state (minimized and restored) draws the grid over the curves,
-// which stay elsewhere; a change of activation, palette or font does not
-// touch them. While a click draws, the window is painted again and again,
-// under the busy pointer when the sweep is long, and those paints draw no
-// grid.
+// The plot on the window: which changes of the window draw the grid again,
+// and how a long click shows its progress. Minimized and restored, the window
+// draws the grid over the curves, which stay elsewhere; an expose, or a change
+// of activation, palette or font, does not touch them. While a click draws,
+// the plot is painted again and again, under the busy pointer when the sweep
+// is long, and those paints draw no grid.
 
-#include "app/plot_canvas.h"
+#include "app/plot_widget.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -57,14 +56,14 @@ class WindowRepaintTest : public testing::Form1Fixture {
  protected:
   void SetUp() override {
     Open(Show::kActive);
-    const QImage gridOnly = form_->SurfaceImage();
+    const QImage gridOnly = form_->SurfaceImageForTesting();
     Enter(kWorkedExample);
     Click("Command1");
     PaintNow();
 
     // The curve's pixels, on a grid dot or an axis and elsewhere.
     const QRgb background = form_->palette().color(QPalette::Window).rgb();
-    const QImage now = form_->SurfaceImage();
+    const QImage now = form_->SurfaceImageForTesting();
     for (int y = 0; y < gridOnly.height(); ++y) {
       for (int x = 0; x < gridOnly.width(); ++x) {
         if (now.pixel(x, y) != kBlueRgb) continue;
@@ -83,7 +82,7 @@ class WindowRepaintTest : public testing::Form1Fixture {
 
   // How many of `pixels` are still blue.
   std::size_t StillBlue(const std::vector<QPoint>& pixels) const {
-    const QImage image = form_->SurfaceImage();
+    const QImage image = form_->SurfaceImageForTesting();
     std::size_t count = 0;
     for (const QPoint& p : pixels) count += image.pixel(p) == kBlueRgb ? 1 : 0;
     return count;
@@ -102,40 +101,26 @@ TEST_F(WindowRepaintTest, MinimizeAndRestoreDrawsTheGridOverTheCurve) {
   form_->showNormal();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
   PaintNow();
+  ExpectShownAsTheSurface("after the restore");
   EXPECT_EQ(StillBlue(onTheGrid_), 0u) << "of the curve's pixels on the grid, these are still blue";
   EXPECT_EQ(StillBlue(offTheGrid_), offTheGrid_.size()) << "of the curve's other pixels, only these stay blue";
-  EXPECT_TRUE(form_->SurfaceImage() == SurfaceAfter(*form_, [](WindowSurface& s) {
+  EXPECT_TRUE(form_->SurfaceImageForTesting() == SurfaceAfter(*form_, [](WindowSurface& s) {
                 AmpiezzaOfTheWorkedExample(s);
                 DrawGrid(s);
               }));
 }
 
-// A restored window is also shown and exposed again, which alone asks for
-// the grid; a window system may report a change of state with neither (here
-// from maximized to normal at the same size).
-TEST_F(WindowRepaintTest, AStateChangeWithoutAnExposeDrawsTheGridToo) {
-  QWindowStateChangeEvent change(Qt::WindowMaximized);
-  QCoreApplication::sendEvent(form_.get(), &change);
-  PaintNow();
-  EXPECT_EQ(StillBlue(onTheGrid_), 0u) << "of the curve's pixels on the grid, these are still blue";
-  EXPECT_EQ(StillBlue(offTheGrid_), offTheGrid_.size());
-}
-
-// An expose of the shown window: on the desktop the window was uncovered and
-// gets its grid; in a browser, where Qt sends one with every mouse press and
-// nothing covers the window, it changes nothing.
-TEST_F(WindowRepaintTest, AnExposeDrawsTheGridOnlyOnTheDesktop) {
+// An expose of the idle window (uncovered, or xrefresh) after a click: Qt
+// shows the window's pixels as they were painted and asks no widget to paint,
+// so no grid is drawn, and the screen shows the surface, curve and all.
+TEST_F(WindowRepaintTest, AnExposeShowsThePlotAsItIs) {
+  const QImage before = form_->SurfaceImageForTesting();
   QWindow* window = form_->windowHandle();
   ASSERT_NE(window, nullptr);
   QExposeEvent expose(QRegion(QRect(QPoint(0, 0), window->size())));
   QCoreApplication::sendEvent(window, &expose);
-  PaintNow();
-#ifdef Q_OS_WASM
-  EXPECT_EQ(StillBlue(onTheGrid_), onTheGrid_.size()) << "of the curve's pixels on the grid, these are still blue";
-#else
-  EXPECT_EQ(StillBlue(onTheGrid_), 0u) << "of the curve's pixels on the grid, these are still blue";
-#endif
-  EXPECT_EQ(StillBlue(offTheGrid_), offTheGrid_.size());
+  EXPECT_TRUE(form_->SurfaceImageForTesting() == before);
+  ExpectShownAsTheSurface("after the expose");
 }
 
 TEST_F(WindowRepaintTest, OtherChangesLeaveTheCurvesAlone) {
@@ -171,7 +156,7 @@ TEST_F(WindowRepaintTest, OtherChangesLeaveTheCurvesAlone) {
 
 // --- A long click.
 
-// Counts the window's paints and notes, at each, whether the busy pointer is
+// Counts the plot's paints and notes, at each, whether the busy pointer is
 // up.
 class PaintWatcher : public QObject {
  public:
@@ -199,13 +184,12 @@ class LongClickTest : public testing::Form1Fixture {
     Open(Show::kNormal, QSize(1000, 720));
     QCoreApplication::processEvents();
     // In logical pixels: the device pixels of its far edges, scaled back.
-    const qreal ratio = form_->SurfaceImage().devicePixelRatio();
+    const qreal ratio = form_->SurfaceImageForTesting().devicePixelRatio();
     plotArea_ = QRectF(0, 0, (PixelOf(9200, ratio) + 1) / ratio, (PixelOf(6400, ratio) + 1) / ratio).toAlignedRect();
     ASSERT_TRUE(form_->rect().contains(plotArea_)) << form_->width() << " x " << form_->height();
     // Short slices, so that every long sweep here has many.
-    form_->SetSlicing({1ms, 1ms, 1024});
-    // Installed after the canvas's own filter, so it sees the paints first.
-    form_->installEventFilter(&watcher_);
+    form_->SetSlicingForTesting({1ms, 1ms, 1024});
+    form_->findChild<PlotWidget*>()->installEventFilter(&watcher_);
   }
 
   void EnterLong(const char* fMax, const char* step) {
@@ -218,16 +202,16 @@ class LongClickTest : public testing::Form1Fixture {
 
   // The paints made from the click until its sweep ended, and what the
   // surface held then.
-  // `whileSweeping` runs right after the click.
-  std::vector<PaintWatcher::Paint> ClickAndWatch(const char* button, const std::function<void()>& whileSweeping = {}) {
+  // `whileDrawing` runs right after the click.
+  std::vector<PaintWatcher::Paint> ClickAndWatch(const char* button, const std::function<void()>& whileDrawing = {}) {
     watcher_.paints.clear();
     std::vector<PaintWatcher::Paint> paints;
-    const auto connection = QObject::connect(form_.get(), &Form1::sweepEnded, [&] {
+    const auto connection = QObject::connect(form_.get(), &Form1::drawingEnded, [&] {
       paints = watcher_.paints;
-      atTheEnd_ = form_->SurfaceImage();
+      atTheEnd_ = form_->SurfaceImageForTesting();
     });
     Control<QPushButton>(button)->click();
-    if (whileSweeping) whileSweeping();
+    if (whileDrawing) whileDrawing();
     WaitForSweep();
     QObject::disconnect(connection);
     return paints;
@@ -295,9 +279,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LongClickTest, ProgressPaintsDrawNoGrid) {
   EnterLong("300001", "1");
   const auto paints = ClickAndWatch("Command1", [&] {
-    ASSERT_TRUE(form_->Sweeping());
-    QWindowStateChangeEvent stateChange(Qt::WindowNoState);
-    QCoreApplication::sendEvent(form_.get(), &stateChange);  // the system asks for a repaint
+    ASSERT_TRUE(form_->Drawing());
+    form_->resize(form_->width() + 10, form_->height());  // the system asks for a repaint
   });
   ASSERT_GE(paints.size(), 2u);
 
@@ -312,26 +295,21 @@ TEST_F(LongClickTest, ProgressPaintsDrawNoGrid) {
 }
 
 // A window grown during a sweep past its surface (which covers the larger of
-// the window and the screen, and is covered anew when the sweep ends) shows
-// the window's background where the surface does not reach yet: the window
-// fills its own background, which Qt no longer does for it.
-TEST_F(LongClickTest, AWindowGrownDuringASweepShowsBackgroundBeyondTheSurface) {
+// the window and the screen) is covered at once, and the screen shows the
+// surface there, the background beyond the curve being drawn.
+TEST_F(LongClickTest, AWindowGrownDuringASweepIsCoveredAtOnce) {
   EnterLong("300001", "1");
-  QImage shot;
   QSize surface;
   ClickAndWatch("Command1", [&] {
-    ASSERT_TRUE(form_->Sweeping());
+    ASSERT_TRUE(form_->Drawing());
     const QSize covered = form_->screen()->size().expandedTo(form_->size());
     form_->resize(covered.width() + 100, covered.height() + 100);
-    surface = form_->SurfaceImage().deviceIndependentSize().toSize();
-    shot = form_->grab().toImage();
+    surface = form_->SurfaceImageForTesting().deviceIndependentSize().toSize();
+    ExpectShownAsTheSurface("right after the resize");
   });
-  ASSERT_LT(surface.width(), form_->width()) << "the surface grew during the sweep";
-  const QColor background = form_->palette().color(QPalette::Window);
-  const qreal ratio = shot.devicePixelRatio();
-  for (const QPoint at : {QPoint(surface.width() + 50, 10), QPoint(10, surface.height() + 50)}) {
-    EXPECT_EQ(shot.pixelColor(at * ratio).rgb(), background.rgb()) << at.x() << ", " << at.y();
-  }
+  EXPECT_GE(surface.width(), form_->width());
+  EXPECT_GE(surface.height(), form_->height());
+  ExpectShownAsTheSurface("at the end");
 }
 
 // The progress paints fall on what the sweep has drawn, in logical pixels
@@ -421,13 +399,13 @@ TEST_F(PlotOnANewScreen, CurvesAreDrawnAgainAtTheNewScale) {
     const char* fMax = duringASweep ? "300000" : "5000";
     Enter({"1000", "2000", "50", QString::fromUtf8(fMax), "1"});
     Click("Command2");  // "Fase ": the phase, without a grid of its own
-    if (duringASweep) form_->SetSlicing({0ns, 1ms, 1024});
+    if (duringASweep) form_->SetSlicingForTesting({0ns, 1ms, 1024});
     QTest::mouseClick(Control<QPushButton>("Command1"), Qt::LeftButton);
-    ASSERT_EQ(form_->Sweeping(), duringASweep);
+    ASSERT_EQ(form_->Drawing(), duringASweep);
     Move(resizedFirst);
-    ASSERT_EQ(form_->SurfaceImage().devicePixelRatio(), other_->devicePixelRatio());
+    ASSERT_EQ(form_->SurfaceImageForTesting().devicePixelRatio(), other_->devicePixelRatio());
     const FilterDesign design = *DesignFilter({1000, 2000, 50, std::stod(fMax), 1}, "Butterworth");
-    EXPECT_TRUE(form_->SurfaceImage() == SurfaceAfter(*form_, [&](WindowSurface& s) {
+    EXPECT_TRUE(form_->SurfaceImageForTesting() == SurfaceAfter(*form_, [&](WindowSurface& s) {
                   PhaseSweep(design, s);
                   DrawGrid(s);
                   AmplitudeSweep(design, s);
@@ -449,10 +427,10 @@ TEST_F(PlotOnANewScreen, EachMoveRepaintsInItsTurn) {
     form_->resize(size);
     QCoreApplication::processEvents();
   };
-  auto clickAndMove = [&](const SweepScheduler::Slicing& slicing) {
+  auto clickAndMove = [&](const DrawingScheduler::Slicing& slicing) {
     Open(Show::kNormal, QSize(1000, 720));
     Enter({"1000", "2000", "50", "300000", "1"});
-    form_->SetSlicing(slicing);
+    form_->SetSlicingForTesting(slicing);
     QTest::mouseClick(Control<QPushButton>("Command1"), Qt::LeftButton);
     moveTo(other_);
     QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, {}, Control<QPushButton>("Command2")->geometry().center());
@@ -463,21 +441,21 @@ TEST_F(PlotOnANewScreen, EachMoveRepaintsInItsTurn) {
   // move may first resize the window to its device size at the old ratio,
   // which an idle window covers at once and a drawing one at its end.
   auto shown = [&] {
-    const QImage image = form_->SurfaceImage();
+    const QImage image = form_->SurfaceImageForTesting();
     return image.copy(QRect(QPoint(0, 0), form_->size() * image.devicePixelRatio()));
   };
   // Each event drawn to its end before the next.
   clickAndMove({24h, 24h, 4096});
-  ASSERT_FALSE(form_->Sweeping());
+  ASSERT_FALSE(form_->Drawing());
   const QImage inOrder = shown();
   // 64 steps a slice: the sweep outlasts the moves and the click.
   clickAndMove({0ns, 0ns, 64});
-  ASSERT_TRUE(form_->Sweeping());
+  ASSERT_TRUE(form_->Drawing());
   WaitForSweep();
   QCoreApplication::processEvents();
   form_->repaint();
   WaitForSweep();
-  ASSERT_EQ(form_->SurfaceImage().devicePixelRatio(), first->devicePixelRatio());
+  ASSERT_EQ(form_->SurfaceImageForTesting().devicePixelRatio(), first->devicePixelRatio());
   EXPECT_TRUE(shown() == inOrder) << "not the surface of the same events drawn one after another";
   const FilterDesign design = *DesignFilter({1000, 2000, 50, 300000, 1}, "Butterworth");
   const QImage expected = SurfaceAfter(*form_, [&](WindowSurface& s) {
