@@ -37,6 +37,7 @@
 
 #include "app/window_surface.h"
 #include "response/sweep.h"
+#include "response/sweep_workers.h"
 #include "tests/app/form1_fixture.h"
 
 namespace bandpass {
@@ -453,7 +454,8 @@ TEST_F(InputDuringSweepTest, ResetEndsTheDrawingOnlyOnceItIsDone) {
   ClickAmpiezza("268435456", kFine);
   ClickOn("Command2");
   ASSERT_TRUE(form_->Drawing());
-  ASSERT_GT(LiveSweepWorkers(), 0) << "a sweep of 2^28 points without workers: nothing to stop";
+  // (The browser build without threads has no workers to stop.)
+  ASSERT_EQ(LiveSweepWorkers() > 0, BANDPASS_SWEEP_THREADS == 1) << "a sweep of 2^28 points and its workers";
   struct Heard {
     bool drawing;
     int workers;

@@ -468,5 +468,63 @@ TEST_F(PlotOnANewScreen, EachMoveRepaintsInItsTurn) {
       << "the grid of the move back did not come after the click";
 }
 
+// Holds back the events that tell a widget of a new screen or ratio, as a
+// window system that reports the resize at the new ratio first may do.
+class RatioEventsHeld : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const bool ratio = event->type() == QEvent::ScreenChangeInternal
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+                       || event->type() == QEvent::DevicePixelRatioChange
+#endif
+        ;
+    if (!ratio || watched != plot) return false;
+    held.push_back(event->type());
+    return true;
+  }
+  QObject* plot = nullptr;
+  std::vector<QEvent::Type> held;
+};
+
+// A move to the other screen while a sweep draws, whose resize at the new
+// ratio comes during the drawing and whose ratio event only after the
+// drawing has ended: the plot is drawn again at the new ratio at once, and
+// the late event changes nothing. There and back, from either ratio; the
+// screen shows the surface all along.
+TEST_F(PlotOnANewScreen, ARatioWhoseEventComesAfterTheDrawingEnds) {
+  QScreen* const first = form_->screen();
+  Enter({"1000", "2000", "50", "300000", "1"});
+  const FilterDesign design = *DesignFilter({1000, 2000, 50, 300000, 1}, "Butterworth");
+  for (QScreen* to : {other_, first}) {
+    SCOPED_TRACE(to->name().toStdString());
+    Click("Command3");
+    form_->SetSlicingForTesting({0ns, 0ns, 1024});
+    QTest::mouseClick(Control<QPushButton>("Command1"), Qt::LeftButton);
+    ASSERT_TRUE(form_->Drawing());
+    RatioEventsHeld held;
+    held.plot = form_->findChild<PlotWidget*>();
+    held.plot->installEventFilter(&held);
+    const QSize size = form_->size();
+    form_->windowHandle()->setScreen(to);
+    form_->resize(size);
+    ASSERT_TRUE(form_->Drawing()) << "the sweep ended before the resize";
+    WaitForSweep();
+    held.plot->removeEventFilter(&held);
+    ASSERT_FALSE(held.held.empty()) << "no ratio event to hold";
+    for (const QEvent::Type type : held.held) {
+      QEvent late(type);
+      QCoreApplication::sendEvent(held.plot, &late);
+    }
+    WaitForSweep();
+    ASSERT_EQ(form_->SurfaceImageForTesting().devicePixelRatio(), to->devicePixelRatio());
+    EXPECT_TRUE(form_->SurfaceImageForTesting() == SurfaceAfter(*form_, [&](WindowSurface& s) {
+                  AmplitudeSweep(design, s);
+                  DrawGrid(s);  // the move's repaint
+                }))
+        << "not the click drawn at the new scale";
+    ExpectShownAsTheSurface("after the move");
+  }
+}
+
 }  // namespace
 }  // namespace bandpass
