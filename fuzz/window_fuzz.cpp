@@ -24,7 +24,9 @@
 // runs as the starting texts, then the actions, at most kMaxActions of them, one byte each (some
 // take the next byte too), byte % 16: 0 "Ampiezza", 1 "Fase ", 2 "Reset"
 // (clicks at the buttons' centres), 3 a resize to the size the next byte
-// gives (see ResizeTo), 4 a move to the other screen, 5 a click into the
+// gives (see SizeOf), 4 a move to the other screen (with the next byte odd,
+// one whose events of the new screen and ratio reach the plot only at the
+// next action, after the resize at the new ratio: Qt 6.8's order), 5 a click into the
 // field the next byte picks, 6 a key typing the character the next byte
 // picks from kTyped, 7 Tab, 8 ctrl+a, 9 Backspace, 10 a click on the list's
 // arrow, 11 a click where the list's first or second item shows when the
@@ -41,7 +43,8 @@
 // small screen, whose paints cost little, and a run moves the window between
 // the ratios; both runs start on the first, at the same place, 300 x 200.
 //
-// Checked for any input: no crash, hang, leak or sanitizer report; after
+// Checked for any input: no crash, hang, leak or sanitizer report; once
+// idle, the screen shows the surface wherever the plot shows; after
 // every action of the window under test, the surface covers the client area
 // at the window's device pixel ratio, and each of its pixels the window
 // shows (those over the client area) is the background, the grid colour,
@@ -49,7 +52,8 @@
 // each value label shows its first caption or a number in the labels'
 // grammar (see IsLabelNumber), Label16 (Fmax) likewise; in the reference, a
 // plot click whose five values read zero in any of them leaves the four value
-// labels as they were; and at the end the two runs agree, as above.
+// labels as they were; and at the end the two runs agree, as above, on the
+// screen too.
 //
 // A click (or space on a focused button) whose sweep would plot more than
 // kMaxPointsPerClick points is not made, in either run (decided in the
@@ -62,14 +66,20 @@
 #include <QApplication>
 #include <QColor>
 #include <QComboBox>
+#include <QEvent>
+#include <QObject>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
 #include <QLocale>
+#include <QPainter>
 #include <QPalette>
+#include <QPixmap>
 #include <QPushButton>
+#include <QRect>
+#include <QRectF>
 #include <QScreen>
 #include <QSize>
 #include <QString>
@@ -227,6 +237,7 @@ struct Step {
   Qt::KeyboardModifiers modifiers;
   char text = 0;  // kKey: the character it types, if any
   QSize size;  // kResize
+  bool late = false;  // kMove: the plot hears of the new screen only later
   std::string name;  // for reports
 };
 
@@ -247,18 +258,57 @@ struct Seen {
   int listIndex = -1;
   QString focus;
   QImage surface;
+  QImage shown;  // the window as the screen shows it, the controls left out
 };
+
+// Holds back the events that tell the plot of a new screen or ratio, until
+// Release().
+class RatioEventsHeld : public QObject {
+ public:
+  void Hold(QWidget* plot) {
+    plot_ = plot;
+    plot_->installEventFilter(this);
+  }
+  void Release() {
+    if (plot_ == nullptr) return;
+    plot_->removeEventFilter(this);
+    for (const QEvent::Type type : held_) {
+      QEvent late(type);
+      QCoreApplication::sendEvent(plot_, &late);
+    }
+    held_.clear();
+    plot_ = nullptr;
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const bool ratio = event->type() == QEvent::ScreenChangeInternal
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+                       || event->type() == QEvent::DevicePixelRatioChange
+#endif
+        ;
+    if (!ratio || watched != plot_) return false;
+    held_.push_back(event->type());
+    return true;
+  }
+
+ private:
+  QWidget* plot_ = nullptr;
+  std::vector<QEvent::Type> held_;
+};
+
+std::string Describe(const QImage& a, const QImage& b);
 
 // The window and what is done to it.
 class Window {
  public:
   Window() {
     // The controls never paint: the runs compare their texts, not their
-    // looks, and painting them was most of a run's time. The window itself
-    // paints, since its paints draw the grid the window system asks for. A
+    // looks, and painting them was most of a run's time. The plot paints, so
+    // that the runs compare what the screen shows of it. A
     // field that never paints never scrolls its text either (it scrolls as it
     // paints), so a click into it lands on the same character in both runs.
-    for (QWidget* child : form_.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->setUpdatesEnabled(false);
+    for (QWidget* child : form_.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (!child->inherits("bandpass::PlotWidget")) child->setUpdatesEnabled(false);
+    }
     form_.show();
     Settle();
     firstScreen_ = form_.screen();
@@ -305,6 +355,7 @@ class Window {
   // Turns of the event loop until everything the clicks drew has been
   // drawn, and what that posted has been handled.
   void Settle() {
+    held_.Release();
     do {
       QCoreApplication::processEvents();
     } while (form_.Drawing());
@@ -337,6 +388,7 @@ class Window {
   // Gives the window `step` as the window system would, then lets the
   // event loop take one turn (QTest's own).
   void Send(const Step& step) {
+    held_.Release();
     QWindow* window = form_.windowHandle();
     switch (step.kind) {
       case Step::kClick:
@@ -356,6 +408,7 @@ class Window {
       case Step::kMove: {
         const QList<QScreen*> screens = QGuiApplication::screens();
         const qsizetype at = screens.indexOf(form_.screen());
+        if (step.late) held_.Hold(form_.findChild<bandpass::PlotWidget*>());
         MoveTo(screens.at((at + 1) % screens.size()));
         break;
       }
@@ -377,6 +430,45 @@ class Window {
     const QWidget* focus = form_.focusWidget();
     seen.focus = focus != nullptr ? focus->objectName() : QString();
     CopyImage(form_.SurfaceImageForTesting(), seen.surface);
+    seen.shown = Shown();
+  }
+
+  // The window as the screen shows it (the offscreen platform keeps what was
+  // last painted), with the controls' places, which the runs do not paint,
+  // in one colour.
+  QImage Shown() {
+    QImage shown = form_.screen()->grabWindow(form_.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    MaskControls(shown);
+    return shown;
+  }
+
+  void MaskControls(QImage& image) {
+    const qreal ratio = form_.devicePixelRatioF();
+    image.setDevicePixelRatio(1.0);
+    QPainter painter(&image);
+    for (const QWidget* control : form_.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (control->inherits("bandpass::PlotWidget") || !control->isVisible()) continue;
+      const QRectF place(control->geometry());
+      painter.fillRect(QRectF(place.topLeft() * ratio, place.size() * ratio).toAlignedRect(), Qt::magenta);
+    }
+  }
+
+  // Once idle: the screen shows what the surface holds, wherever the plot
+  // shows, as the plot paints it. (At the platform's own ratio of 2, as
+  // here, the offscreen platform keeps the window in logical pixels, so the
+  // surface is painted down to them, as the plot's paint did.)
+  void CheckShown() {
+    const QImage shown = Shown();
+    if (shown.isNull()) Fail("no picture of the screen");
+    QImage painted(shown.size(), QImage::Format_RGB32);
+    painted.setDevicePixelRatio(static_cast<qreal>(shown.width()) / form_.width());
+    painted.fill(form_.palette().color(QPalette::Window));
+    {
+      QPainter painter(&painted);
+      painter.drawImage(QPoint(0, 0), form_.SurfaceImageForTesting());
+    }
+    MaskControls(painted);
+    if (shown != painted) Fail("the screen does not show the surface: " + Describe(shown, painted));
   }
 
   std::vector<QString> ValueCaptions() {
@@ -434,6 +526,7 @@ class Window {
   }
 
   Form1 form_;
+  RatioEventsHeld held_;
   QScreen* firstScreen_ = nullptr;
   std::vector<std::pair<QLabel*, QString>> captions_;
   int firstListIndex_ = -1;
@@ -487,8 +580,10 @@ Step StepOf(std::uint8_t action, std::uint8_t next, bool& tookNext) {
       step.name = "a resize (" + std::to_string(next) + ")";
       break;
     case 4:
+      tookNext = true;
       step.kind = Step::kMove;
-      step.name = "a move to the other screen";
+      step.late = (next & 1) != 0;
+      step.name = step.late ? "a move to the other screen, its ratio heard late" : "a move to the other screen";
       break;
     case 5:
       tookNext = true;
@@ -591,6 +686,7 @@ void Compare(const Seen& got, const Seen& want) {
          want.focus.toStdString() + " in the reference");
   }
   if (got.surface != want.surface) Fail("the runs' surfaces differ: " + Describe(got.surface, want.surface));
+  if (got.shown != want.shown) Fail("the runs' screens differ: " + Describe(got.shown, want.shown));
 }
 
 // Where the list's items show while it is open, found by opening it once,
@@ -680,6 +776,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   run.action = "the reference's last action";
   window->Check();
+  window->CheckShown();
   static Seen want;
   window->See(want);
   Window::ClosePopups();
@@ -695,6 +792,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   run.action = "drawing what waits";
   window->Settle();
   window->Check();
+  window->CheckShown();
   static Seen got;
   window->See(got);
   Compare(got, want);
