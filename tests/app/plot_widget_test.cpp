@@ -504,9 +504,10 @@ TEST_F(PlotOnANewScreen, ARatioWhoseEventComesAfterTheDrawingEnds) {
     RatioEventsHeld held;
     held.plot = form_->findChild<PlotWidget*>();
     held.plot->installEventFilter(&held);
+    // The move, and a resize at the new ratio before any paint there.
     const QSize size = form_->size();
     form_->windowHandle()->setScreen(to);
-    form_->resize(size);
+    form_->resize(size.width() + 1, size.height());
     ASSERT_TRUE(form_->Drawing()) << "the sweep ended before the resize";
     WaitForSweep();
     held.plot->removeEventFilter(&held);
