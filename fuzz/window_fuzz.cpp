@@ -52,8 +52,8 @@
 // each value label shows its first caption or a number in the labels'
 // grammar (see IsLabelNumber), Label16 (Fmax) likewise; in the reference, a
 // plot click whose five values read zero in any of them leaves the four value
-// labels as they were; and at the end the two runs agree, as above, on the
-// screen too.
+// labels as they were; and at the end the two runs agree, as above, and so
+// do their screens.
 //
 // A click (or space on a focused button) whose sweep would plot more than
 // kMaxPointsPerClick points is not made, in either run (decided in the
@@ -258,7 +258,6 @@ struct Seen {
   int listIndex = -1;
   QString focus;
   QImage surface;
-  QImage shown;  // the window as the screen shows it, the controls left out
 };
 
 // Holds back the events that tell the plot of a new screen or ratio, until
@@ -430,16 +429,6 @@ class Window {
     const QWidget* focus = form_.focusWidget();
     seen.focus = focus != nullptr ? focus->objectName() : QString();
     CopyImage(form_.SurfaceImageForTesting(), seen.surface);
-    seen.shown = Shown();
-  }
-
-  // The window as the screen shows it (the offscreen platform keeps what was
-  // last painted), with the controls' places, which the runs do not paint,
-  // in one colour.
-  QImage Shown() {
-    QImage shown = form_.screen()->grabWindow(form_.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    MaskControls(shown);
-    return shown;
   }
 
   void MaskControls(QImage& image) {
@@ -454,19 +443,26 @@ class Window {
   }
 
   // Once idle: the screen shows what the surface holds, wherever the plot
-  // shows, as the plot paints it. (At the platform's own ratio of 2, as
-  // here, the offscreen platform keeps the window in logical pixels, so the
-  // surface is painted down to them, as the plot's paint did.)
+  // shows, as the plot paints it. The offscreen platform keeps the window as
+  // it was last painted; the controls' places, which the runs do not paint,
+  // are left out. (At the platform's own ratio of 2, as here, it keeps the
+  // window in logical pixels, so the surface is painted down to them, as the
+  // plot's paint did.) With the surfaces of the two runs the same, their
+  // screens are then the same too. The picture of the surface is painted
+  // into the same image each time, so that the check allocates little.
   void CheckShown() {
-    const QImage shown = Shown();
+    QImage shown = form_.screen()->grabWindow(form_.winId()).toImage();
     if (shown.isNull()) Fail("no picture of the screen");
-    QImage painted(shown.size(), QImage::Format_RGB32);
+    if (shown.format() != QImage::Format_RGB32) shown = shown.convertToFormat(QImage::Format_RGB32);
+    static QImage painted;
+    if (painted.size() != shown.size()) painted = QImage(shown.size(), QImage::Format_RGB32);
     painted.setDevicePixelRatio(static_cast<qreal>(shown.width()) / form_.width());
     painted.fill(form_.palette().color(QPalette::Window));
     {
       QPainter painter(&painted);
       painter.drawImage(QPoint(0, 0), form_.SurfaceImageForTesting());
     }
+    MaskControls(shown);
     MaskControls(painted);
     if (shown != painted) Fail("the screen does not show the surface: " + Describe(shown, painted));
   }
@@ -686,7 +682,6 @@ void Compare(const Seen& got, const Seen& want) {
          want.focus.toStdString() + " in the reference");
   }
   if (got.surface != want.surface) Fail("the runs' surfaces differ: " + Describe(got.surface, want.surface));
-  if (got.shown != want.shown) Fail("the runs' screens differ: " + Describe(got.shown, want.shown));
 }
 
 // Where the list's items show while it is open, found by opening it once,
