@@ -130,16 +130,7 @@ void PlotWidget::changeEvent(QEvent* event) {
 }
 
 bool PlotWidget::event(QEvent* event) {
-  switch (event->type()) {
-    case QEvent::ScreenChangeInternal:  // moved to another screen
-#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
-    case QEvent::DevicePixelRatioChange:
-#endif
-      FollowRatio();
-      break;
-    default:
-      break;
-  }
+  if (IsNewScreenOrRatio(event->type())) FollowRatio();
   return QWidget::event(event);
 }
 

@@ -10,23 +10,14 @@
 #include <QtGlobal>
 
 #include "app/schematic.h"
+#include "app/screen_twips.h"
 
 namespace bandpass {
 
 SchematicPicture::SchematicPicture(QWidget* parent) : QLabel(parent) { FollowRatio(); }
 
 bool SchematicPicture::event(QEvent* event) {
-  switch (event->type()) {
-    case QEvent::Show:
-    case QEvent::ScreenChangeInternal:  // sent to every widget of a window that moved to another screen
-#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
-    case QEvent::DevicePixelRatioChange:
-#endif
-      FollowRatio();
-      break;
-    default:
-      break;
-  }
+  if (event->type() == QEvent::Show || IsNewScreenOrRatio(event->type())) FollowRatio();
   return QLabel::event(event);
 }
 

@@ -103,6 +103,7 @@
 
 #include "app/application_setup.h"
 #include "app/form1.h"
+#include "app/screen_twips.h"
 #include "design/filter_design.h"
 #include "response/sweep.h"
 
@@ -279,11 +280,7 @@ class RatioEventsHeld : public QObject {
     plot_ = nullptr;
   }
   bool eventFilter(QObject* watched, QEvent* event) override {
-    const bool ratio = event->type() == QEvent::ScreenChangeInternal
-#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
-                       || event->type() == QEvent::DevicePixelRatioChange
-#endif
-        ;
+    const bool ratio = bandpass::IsNewScreenOrRatio(event->type());
     if (!ratio || watched != plot_) return false;
     held_.push_back(event->type());
     return true;

@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/screen_twips.h"
 #include "app/window_surface.h"
 #include "response/sweep.h"
 #include "tests/app/form1_fixture.h"
@@ -473,11 +474,7 @@ TEST_F(PlotOnANewScreen, EachMoveRepaintsInItsTurn) {
 class RatioEventsHeld : public QObject {
  public:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    const bool ratio = event->type() == QEvent::ScreenChangeInternal
-#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
-                       || event->type() == QEvent::DevicePixelRatioChange
-#endif
-        ;
+    const bool ratio = bandpass::IsNewScreenOrRatio(event->type());
     if (!ratio || watched != plot) return false;
     held.push_back(event->type());
     return true;
