@@ -389,7 +389,7 @@ TEST_F(InputDuringSweepTest, ARepaintAskedForBeforeAClickDrawsUnderItsCurve) {
       << "the repaint's grid is over the curve";
 }
 
-// Holding Return on "Ampiezza" queues one click's drawing, not one a key
+// Holding the space bar on "Ampiezza" queues one click's drawing, not one a key
 // repeat: a hundred clicks during a sweep end with the pixels of the same
 // clicks drawn one after another, and are drawn within a few sweeps' time,
 // which counts slices here, not seconds.
