@@ -9,7 +9,9 @@
 # committed state into it and, inside with chroot, runs stages of .ci/run:
 # the README's test command with warnings as errors, a short fuzzing run, the
 # Debian package build with its lintian, AppStream and desktop-entry checks,
-# and the lint stage (reuse lint, shellcheck, the scripts' own tests). Everything the build needs is installed inside by
+# and the lint stage (reuse lint, shellcheck, the JavaScript and the Python
+# parsed; the scripts' own tests are the scripts stage). Everything the build
+# needs is installed inside by
 # scripts/setup.sh.
 #
 # Usage (as root): scripts/debian13_check.sh [repository] [root]
@@ -27,13 +29,55 @@
 # instead (default trixie). The stage "sudo" runs the README's two commands
 # (scripts/run.sh build, then scripts/test.sh) as a user made with useradd
 # who has sudo from Debian, not as root, before any other stage named.
+#
+#        scripts/debian13_check.sh --remove [root]
+#   unmounts whatever is still mounted below the root (a run killed with
+#   SIGKILL leaves its bind mounts of /proc, /sys and /dev there) and then
+#   removes it; it refuses, removing nothing, while anything stays mounted.
+#   Remove a root this way, never with a bare rm -rf: through a bind mount
+#   that would delete the host's /dev.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
+remove=false
+if [ "${1:-}" = --remove ]; then
+  remove=true
+  shift
+  set -- "$here" "$@"
+fi
 repo="$(cd "${1:-$here}" && pwd)"
 release="${RELEASE:-trixie}"
 case "$release" in bookworm|trixie) ;; *) echo "debian13_check: RELEASE is bookworm or trixie, not $release" >&2; exit 2 ;; esac
 root="${2:-/var/tmp/bandpass-$release}"
 fail() { echo "debian13_check: $*" >&2; exit 1; }
+
+# What is mounted at or below the root, deepest first (dev/pts before dev),
+# from the kernel's table (BANDPASS_MOUNTINFO names another, for the
+# scripts' tests), its octal escapes undone.
+mounts_below() {
+  local base
+  base=$(realpath -m "$1")
+  awk -v base="$base" '{
+      t = $5; out = ""
+      while (match(t, /\\[0-7][0-7][0-7]/)) {
+        out = out substr(t, 1, RSTART - 1) sprintf("%c", (substr(t, RSTART + 1, 1) * 64) + (substr(t, RSTART + 2, 1) * 8) + substr(t, RSTART + 3, 1))
+        t = substr(t, RSTART + 4)
+      }
+      t = out t
+      if (t == base || index(t, base "/") == 1) print t
+    }' "${BANDPASS_MOUNTINFO:-/proc/self/mountinfo}" | sort -r
+}
+# Unmounts everything below the root; fails, naming them, if any stays.
+unmount_below() {
+  local target left
+  while IFS= read -r target; do
+    umount "$target" 2>/dev/null || umount -l "$target" 2>/dev/null || :
+  done < <(mounts_below "$1")
+  left=$(mounts_below "$1")
+  if [ -n "$left" ]; then
+    echo "debian13_check: still mounted below $1: ${left//$'\n'/ }" >&2
+    return 1
+  fi
+}
 
 # The stages of .ci/run to run inside.
 fuzz_seconds="${FUZZ_SECONDS:-10}"
@@ -58,6 +102,17 @@ done
 stages=("${rest[@]}")
 
 [ "$(id -u)" -eq 0 ] || fail "needs root (debootstrap, mount, chroot)"
+
+if $remove; then
+  [ -d "$root" ] || fail "no root $root to remove"
+  unmount_below "$root" || fail "not removing $root while something is mounted below it"
+  # --one-file-system: should anything be mounted there after all, rm keeps
+  # out of it.
+  rm -rf --one-file-system "${root:?}"
+  echo "debian13_check: removed $root"
+  exit 0
+fi
+
 git -C "$repo" rev-parse --git-dir >/dev/null 2>&1 || fail "$repo is not a git repository"
 
 if [ -z "${MIRROR:-}" ]; then
@@ -78,24 +133,17 @@ else
   echo "== reusing $root (Debian $(cat "$root/etc/debian_version"))"
 fi
 
-# /proc, /sys and /dev from the host; unmounted again on the way out, even
-# after a failure. Mounts left by an interrupted run are reused.
-mounted=()
-cleanup() {
-  local i
-  for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
-    umount "${mounted[i]}" 2>/dev/null || umount -l "${mounted[i]}" || true
-  done
-}
-trap cleanup EXIT
+# /proc, /sys and /dev from the host, mounted anew for this run and
+# unmounted again on the way out, even after a failure or Ctrl-C. Mounts
+# that a killed run left below the root are unmounted first, not reused: a
+# run that reused them would leave them there when it ends.
+unmount_below "$root" || fail "cannot unmount what an earlier run left mounted below $root"
+trap 'unmount_below "$root" || echo "debian13_check: unmount them before removing $root" >&2' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 for fs in proc sys dev dev/pts; do
   mkdir -p "$root/$fs"
-  if ! mountpoint -q "$root/$fs"; then
-    mount --bind "/$fs" "$root/$fs"
-    mounted+=("$root/$fs")
-  fi
+  mount --bind "/$fs" "$root/$fs"
 done
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
 

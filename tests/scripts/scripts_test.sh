@@ -339,6 +339,63 @@ case_own_qt_prefix() {
   [ "$(stub_runs)" = 0 ] || fail "a Qt was built beside the user's own"
 }
 
+# debian13_check.sh and the bind mounts below its root, on stubs of mount,
+# umount and chroot that keep a mount table of their own
+# (BANDPASS_MOUNTINFO). Mounts a killed run left are unmounted before the
+# run mounts its own, a failed run unmounts all of them on its way out, and
+# --remove refuses to delete a root while anything stays mounted below it.
+case_debian13_root_mounts() {
+  local root=$work/d13root bin=$work/d13bin table=$work/mountinfo
+  mkdir -p "$root/etc" "$bin"
+  echo 13.0 >"$root/etc/debian_version"
+  cat >"$bin/mount" <<'STUB'
+#!/bin/sh
+for a; do t=$a; done
+echo "mount $t" >>"$STUB_LOG"
+echo "90 1 0:0 / $t rw - bind stub rw" >>"$BANDPASS_MOUNTINFO"
+STUB
+  cat >"$bin/umount" <<'STUB'
+#!/bin/sh
+for a; do t=$a; done
+echo "umount $t" >>"$STUB_LOG"
+if [ "$t" = "${STUB_UMOUNT_FAIL:-}" ]; then exit 32; fi
+awk -v t="$t" '$5 != t' "$BANDPASS_MOUNTINFO" >"$BANDPASS_MOUNTINFO.new"
+mv "$BANDPASS_MOUNTINFO.new" "$BANDPASS_MOUNTINFO"
+STUB
+  printf '#!/bin/sh\nexit 1\n' >"$bin/chroot"
+  chmod +x "$bin/mount" "$bin/umount" "$bin/chroot"
+  # What a run killed with SIGKILL leaves, beside a mount elsewhere.
+  printf '%s\n' "20 1 0:20 / /proc rw - proc proc rw" "30 1 0:5 / $root/dev rw - devtmpfs udev rw" \
+    "31 30 0:6 / $root/dev/pts rw - devpts devpts rw" >"$table"
+  : >"$STUB_LOG"
+  local stubs=(env PATH="$bin:$PATH" BANDPASS_MOUNTINFO="$table" MIRROR=http://127.0.0.1/debian)
+  if "${stubs[@]}" bash scripts/debian13_check.sh . "$root" >"$work/out" 2>&1; then
+    fail "a run whose chroot fails passed: $(cat "$work/out")"
+  fi
+  local first_mount left at
+  first_mount=$(grep -n '^mount ' "$STUB_LOG" | head -n 1 | cut -d: -f1)
+  [ -n "$first_mount" ] || fail "nothing was mounted: $(cat "$work/out")"
+  for left in "$root/dev/pts" "$root/dev"; do
+    at=$(grep -n -x "umount $left" "$STUB_LOG" | head -n 1 | cut -d: -f1)
+    if [ -z "$at" ] || ((at > first_mount)); then
+      fail "$left, left by a killed run, was not unmounted first: $(cat "$STUB_LOG")"
+    fi
+  done
+  if grep -q "$root" "$table"; then fail "mounts stay below the root after the run: $(cat "$table")"; fi
+  grep -q ' /proc ' "$table" || fail "a mount outside the root was unmounted"
+
+  # --remove: refused while a mount stays, done once none does.
+  echo "40 1 0:5 / $root/dev rw - devtmpfs udev rw" >>"$table"
+  if "${stubs[@]}" STUB_UMOUNT_FAIL="$root/dev" bash scripts/debian13_check.sh --remove "$root" >"$work/out" 2>&1; then
+    fail "--remove passed with $root/dev mounted"
+  fi
+  grep -q "not removing $root" "$work/out" || fail "no word of the refusal: $(cat "$work/out")"
+  [ -f "$root/etc/debian_version" ] || fail "--remove deleted a root that still had a mount"
+  "${stubs[@]}" bash scripts/debian13_check.sh --remove "$root" >"$work/out" 2>&1 || fail "--remove: $(cat "$work/out")"
+  [ ! -e "$root" ] || fail "--remove left $root"
+  if grep -q "$root" "$table"; then fail "--remove left mounts: $(cat "$table")"; fi
+}
+
 cases=("$@")
 if ((${#cases[@]} == 0)); then mapfile -t cases < <(declare -F | sed -n 's/.* case_//p'); fi
 if ((${#cases[@]} > 1)); then
