@@ -166,8 +166,11 @@ $(cat "$work/app.log")"
 
 # Xvfb picks a free display number itself and writes it to the descriptor, so
 # concurrent runs never collide. Without -noreset it resets whenever its last
-# client leaves, and a client connecting just then is turned away.
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+# client leaves, and a client connecting just then is turned away. With -r
+# no key repeats: a key sent through XTEST repeats if xdotool is
+# descheduled between its press and its release, and a digit would come
+# twice on a busy machine.
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset -r 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 until=$(deadline_in 10)
 while ! grep -q '[0-9]' "$work/display" 2>/dev/null || ! timeout 5 xprop -display ":$(tr -dc '0-9' <"$work/display")" -root >/dev/null 2>&1; do
