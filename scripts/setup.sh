@@ -46,7 +46,9 @@ need_packages "${packages[@]}"
 # The locale tests switch the C library to an Italian locale (comma as the
 # decimal separator): made once if the machine lacks it, and a machine where
 # it cannot be made fails here, not in a test that would skip.
-has_italian() { locale -a 2>/dev/null | grep -qi '^it_IT\.utf-\?8$'; }
+# (grep reads all of locale's list: in a pipe under pipefail, its early exit
+# could end locale with SIGPIPE and fail the test.)
+has_italian() { grep -qi '^it_IT\.utf-\?8$' < <(locale -a 2>/dev/null); }
 if [ "$group" = test ] && ! has_italian; then
   echo "setup: making the it_IT.UTF-8 locale"
   [ -f /etc/locale.gen ] || { echo "setup: no /etc/locale.gen (package locales) to make it_IT.UTF-8 with" >&2; exit 1; }

@@ -76,9 +76,9 @@ await() {
   fail "$what: not within 300 s: $(cat "$out")"
 }
 
-# A test that exits 77 is a skip to ctest; under CI it fails the run, as a
-# browser test without its browser must.
-case_skip_fails_under_ci() {
+# A test that exits 77 is a skip to ctest; it fails the run, under CI and
+# elsewhere, as a browser test without its browser must.
+case_skip_fails() {
   mkdir -p "$work/tree"
   cat >"$work/tree/CTestTestfile.cmake" <<'EOF'
 add_test(web_page_stub "sh" "-c" "exit 77")
@@ -86,9 +86,11 @@ set_tests_properties(web_page_stub PROPERTIES SKIP_RETURN_CODE 77)
 EOF
   # shellcheck disable=SC2016  # expanded by the inner shell
   local run='source scripts/lib/common.sh; run_ctest --test-dir "$1"'
-  env -u CI bash -c "$run" bash "$work/tree" >/dev/null || fail "a skip fails outside CI"
-  if CI=true bash -c "$run" bash "$work/tree" >"$work/out" 2>&1; then fail "a skip passes under CI"; fi
-  grep -q 'skipped, which fails under CI' "$work/out" || fail "no word of the skip: $(cat "$work/out")"
+  local ci
+  for ci in "env -u CI" "env CI=true"; do
+    if $ci bash -c "$run" bash "$work/tree" >"$work/out" 2>&1; then fail "a skip passes ($ci)"; fi
+    grep -q 'skipped, which fails the run' "$work/out" || fail "no word of the skip ($ci): $(cat "$work/out")"
+  done
   mkdir -p "$work/empty"
   : >"$work/empty/CTestTestfile.cmake"
   if env -u CI bash -c "$run" bash "$work/empty" >/dev/null 2>&1; then fail "no tests at all passes"; fi
@@ -127,6 +129,91 @@ EOF
     [ "$(grep -c '^bandpass-no-such-package$' "$work/apt.log")" = "$installs" ] ||
       fail "$row: installs: $(cat "$work/apt.log")"
   done
+}
+
+# The install too is tried again while another apt run holds the downloaded
+# archives' lock, which apt's dpkg timeout does not cover: the fake apt-get
+# fails its first FAILS installs so.
+case_apt_install_waits_for_the_archives_lock() {
+  mkdir -p "$work/fake-apt"
+  cat >"$work/fake-apt/apt-get" <<'EOF'
+#!/bin/sh
+for a; do last=$a; done
+echo "$last" >>"$APT_LOG"
+if [ "$last" != update ] && [ "$(grep -vc '^update$' "$APT_LOG")" -le "$FAILS" ]; then
+  echo "E: Could not get lock /var/cache/apt/archives/lock. It is held by process 1 (apt-get)" >&2
+  exit 100
+fi
+EOF
+  chmod +x "$work/fake-apt/apt-get"
+  # shellcheck disable=SC2016  # expanded by the inner shell
+  local run='set -euo pipefail; source scripts/lib/common.sh
+    sudo=() apt_update_tries=3 apt_update_pause=0; need_packages bandpass-no-such-package'
+  local row fails ok installs status
+  for row in "2|0|3" "3|1|3"; do
+    IFS='|' read -r fails ok installs <<<"$row"
+    : >"$work/apt.log"
+    status=0
+    APT_LOG=$work/apt.log FAILS=$fails PATH=$work/fake-apt:$PATH bash -c "$run" >"$work/out" 2>&1 || status=$?
+    if { [ "$ok" = 0 ] && ((status)); } || { [ "$ok" = 1 ] && ((!status)); }; then
+      fail "$row: status $status: $(cat "$work/out")"
+    fi
+    [ "$(grep -c '^bandpass-no-such-package$' "$work/apt.log")" = "$installs" ] ||
+      fail "$row: installs: $(cat "$work/apt.log")"
+  done
+}
+
+# The scripts run as many jobs as the CPUs the process may keep busy: fewer
+# than nproc says where the cgroup's quota allows less.
+case_jobs_follow_the_cpu_quota() {
+  # shellcheck disable=SC2016  # expanded by the inner shell
+  local run='source scripts/lib/common.sh; echo "$jobs"' row quota want
+  local cpus
+  cpus=$(nproc)
+  for row in "max 100000|$cpus" "100000 100000|1" "50000 100000|1" "150000 100000|$((cpus < 2 ? cpus : 2))" \
+    "6400000 100000|$cpus"; do
+    IFS='|' read -r quota want <<<"$row"
+    echo "$quota" >"$work/cpu.max"
+    [ "$(BANDPASS_CPU_MAX=$work/cpu.max bash -c "$run")" = "$want" ] || fail "cpu.max $quota: not $want jobs"
+  done
+}
+
+# A user without sudo (Debian installed with a root password has none) is
+# told what to do instead, not "sudo: command not found". Run as nobody,
+# with a PATH that holds only what the script needs.
+case_no_sudo_says_what_to_do() {
+  local bin=$work/no-sudo-bin tool
+  mkdir -p "$bin"
+  for tool in bash dpkg-query grep id nproc basename mktemp cat rm sed; do
+    ln -s "$(command -v "$tool")" "$bin/$tool"
+  done
+  chmod 755 "$work"
+  # shellcheck disable=SC2016  # expanded by the inner shell
+  local run='source scripts/lib/common.sh; need_packages bandpass-no-such-package'
+  if runuser -u nobody -- env -i PATH="$bin" HOME=/ TMPDIR="$work" bash -c "$run" >"$work/out" 2>&1; then
+    fail "need_packages passed without sudo: $(cat "$work/out")"
+  fi
+  grep -q 'has no sudo' "$work/out" || fail "no word of the missing sudo: $(cat "$work/out")"
+  grep -q 'su -' "$work/out" || fail "no word of what to do: $(cat "$work/out")"
+  if grep -q 'command not found' "$work/out"; then fail "the shell's own message: $(cat "$work/out")"; fi
+}
+
+# setup.sh finds the Italian locale however long the list of locales is:
+# under pipefail, grep's early exit in a pipe could end locale with SIGPIPE
+# and make a needless locale-gen run. The fake locale lists it first, then
+# many more; the fake locale-gen notes that it ran.
+case_setup_finds_the_locale_in_a_long_list() {
+  mkdir -p "$work/fake-locale"
+  cat >"$work/fake-locale/locale" <<'EOF'
+#!/bin/sh
+echo it_IT.utf8
+i=0
+while [ "$i" -lt 20000 ]; do echo "xx_XX.utf8 $i"; i=$((i + 1)); done
+EOF
+  printf '#!/bin/sh\necho ran >>"%s"\n' "$work/locale-gen.log" >"$work/fake-locale/locale-gen"
+  chmod +x "$work/fake-locale/locale" "$work/fake-locale/locale-gen"
+  PATH=$work/fake-locale:$PATH bash scripts/setup.sh test >"$work/out" 2>&1 || fail "setup.sh: $(tail -5 "$work/out")"
+  [ ! -e "$work/locale-gen.log" ] || fail "locale-gen ran although the locale is there: $(cat "$work/out")"
 }
 
 # libFuzzer takes 0 for no limit: refused, as is any other time that is not
