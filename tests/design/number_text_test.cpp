@@ -9,6 +9,7 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,13 @@ TEST(NumberText, IgnoresTheCLocale) {
   const char* italian = std::setlocale(LC_ALL, "it_IT.UTF-8");
   if (italian == nullptr) italian = std::setlocale(LC_ALL, "Italian_Italy.1252");
   if (italian == nullptr) GTEST_SKIP() << "the it_IT.UTF-8 locale is not installed";
+  // A C library that keeps the full stop in every locale (musl, in the
+  // browser build) gives the numbers nothing to ignore.
+  if (std::string_view(std::localeconv()->decimal_point) != ",") {
+    const std::string name = italian;
+    std::setlocale(LC_ALL, "C");
+    GTEST_SKIP() << "this C library keeps '.' as the decimal point in " << name;
+  }
   EXPECT_EQ(ParseLeadingNumber("2.5"), 2.5);
   EXPECT_EQ(ParseLeadingNumber("2,5"), 2.0);
   EXPECT_EQ(FormatGeneralNumber(2.5), "2.5");
