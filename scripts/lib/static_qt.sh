@@ -31,10 +31,26 @@ qt_lock_cache() {
   mkdir -p "$cache"
   exec 8>>"$cache/.lock"
   if ! flock -n 8; then
-    echo "$tag: waiting for another run that uses $cache"
+    echo "$tag: waiting for another run that uses $cache, held by $(qt_lock_holders "$cache/.lock")"
+    echo "$tag: (if that run was killed, what it started still holds the lock: end those processes)"
     flock 8
   fi
   qt_cache_locked=1
+}
+# The processes other than this shell that hold FILE open ("PID (NAME)"
+# each), as far as /proc shows them: the lock is theirs, or a child's that
+# outlived its run (an orphaned ninja).
+qt_lock_holders() {
+  local fd pid held=() file
+  file=$(realpath -m "$1")
+  for fd in /proc/[0-9]*/fd/*; do
+    [ "$(readlink "$fd" 2>/dev/null)" = "$file" ] || continue
+    pid=${fd#/proc/}
+    pid=${pid%%/*}
+    if [ "$pid" = "$$" ] || [ "$pid" = "$BASHPID" ]; then continue; fi
+    [[ " ${held[*]} " == *" $pid ("* ]] || held+=("$pid ($(cat "/proc/$pid/comm" 2>/dev/null || echo '?'))")
+  done
+  if ((${#held[@]})); then echo "${held[*]}"; else echo "a process this user cannot see"; fi
 }
 # Before the tests, which need nothing of the cache: a program they leave
 # running (a Wine server) would otherwise hold the lock.

@@ -239,6 +239,10 @@ case_two_runs_take_turns() {
   b=$!
   await "the second run to wait for the first" "$b" "$work/b" grep -qs 'waiting for another run' "$work/b"
   [ "$(stub_runs)" = 1 ] || fail "the second run built Qt beside the first: $(cat "$work/b")"
+  # It names what holds the lock: the first run's build among them.
+  local builder
+  builder=$(sed -n 's/^build //p' "$work/stub.log")
+  grep -q "held by .*\b$builder (" "$work/b" || fail "the second run did not name the build $builder: $(cat "$work/b")"
   touch "$work/turn/release"
   wait "$a" || fail "the first run failed: $(cat "$work/a")"
   wait "$b" || fail "the second run failed: $(cat "$work/b")"
