@@ -61,8 +61,11 @@ trap 'end_wine; common_cleanup' EXIT
 # --- 1. packages -------------------------------------------------------------
 install_packages() {
   bash scripts/setup.sh
+  # The end-to-end and installer tests' X server, window manager and tools:
+  # a test that skipped for want of one would fail the run.
   local packages=(mingw-w64 wine wine64 nsis zip unzip perl dpkg-dev xz-utils
-                  python3 fonts-liberation)
+                  python3 fonts-liberation
+                  xvfb openbox xdotool x11-utils imagemagick python3-xlib)
   need_packages "${packages[@]}"
 }
 

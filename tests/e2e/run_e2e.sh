@@ -172,10 +172,10 @@ $(cat "$work/app.log")"
 # twice on a busy machine.
 Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset -r 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-until=$(deadline_in 10)
+until=$(deadline_in 60)
 while ! grep -q '[0-9]' "$work/display" 2>/dev/null || ! timeout 5 xprop -display ":$(tr -dc '0-9' <"$work/display")" -root >/dev/null 2>&1; do
   kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  before "$until" || fail "Xvfb was not accepting connections within 10 s: $(cat "$work/xvfb.log")"
+  before "$until" || fail "Xvfb was not accepting connections within 60 s: $(cat "$work/xvfb.log")"
   sleep 0.05
 done
 DISPLAY=":$(tr -dc '0-9' <"$work/display")"
@@ -288,10 +288,12 @@ launch() {
   local how="${assignments[*]} $app $*"
   window=
   local until id
-  until=$(deadline_in 20)
+  # A limit on failure only: a cold Wine server on a busy machine takes its
+  # time before the first window.
+  until=$(deadline_in 120)
   while [ -z "$window" ]; do
     app_alive
-    before "$until" || fail "no window titled Form1 within 20 s (started as $how)"
+    before "$until" || fail "no window titled Form1 within 120 s (started as $how)"
     for id in $(timeout 5 xdotool search --name '^Form1$' 2>/dev/null); do
       if timeout 5 xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then window=$id; fi
     done
@@ -306,9 +308,11 @@ launch() {
   echo "window $window started as $how: client area ${client_w}x${client_h} at ($client_x, $client_y) in the work area ${area_w}x${area_h} at ($area_x, $area_y)"
 }
 
-# Closes the window with alt+F4; the program must end within 5 s, status 0.
+# Closes the window with alt+F4; the program must end, status 0, within 30 s,
+# a limit on failure only (the sanitizers' exit checks, a cold Wine, a busy
+# machine). How soon a close ends a drawing is close_during_sweep's.
 close_window() {
-  local limit=5000
+  local limit=30000
   timeout 10 xdotool windowactivate --sync "$window" key alt+F4 || fail "xdotool could not send alt+F4"
   local until status pid start
   start=$(now)

@@ -58,11 +58,15 @@ trap 'exit 130' INT TERM HUP
 # -r: no key repeats, however busy the machine (see tests/e2e/run_e2e.sh).
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -r 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 200); do
-  grep -q '[0-9]' "$work/display" 2>/dev/null && break
+# Until it accepts connections, not only until it has picked its display; 60 s
+# is a limit on failure only.
+for ((i = 0; ; i++)); do
+  grep -q '[0-9]' "$work/display" 2>/dev/null &&
+    timeout 5 xprop -display ":$(tr -dc '0-9' <"$work/display")" -root >/dev/null 2>&1 && break
+  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  ((i < 1200)) || fail "Xvfb was not accepting connections within 60 s: $(cat "$work/xvfb.log")"
   sleep 0.05
 done
-grep -q '[0-9]' "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 DISPLAY=":$(tr -dc '0-9' <"$work/display")"
 export DISPLAY
 
