@@ -80,6 +80,13 @@ if [ -n "${WINEPREFIX:-}" ]; then
   fi
   cat "$out"
   cat "$err" >&2
+  # Wine's own status for a program that crashed is not to be relied on:
+  # beside a busy CPU it gave 0 for 17 crashes of 30. Its loader's report of
+  # the unhandled exception tells the crash, which must never pass a test.
+  if ((status == 0)) && grep -qa '^wine: Unhandled .*starting debugger' "$err"; then
+    echo "wine_run.sh: the program crashed (Wine's report above), though Wine gave status 0" >&2
+    status=1
+  fi
   rm -f "$out" "$err"
   exit "$status"
 fi

@@ -6,7 +6,8 @@
 
 # wine_run.sh tries a start again only for a GoogleTest program that gave a
 # failure status and no output: a program of another kind that fails in
-# silence, or crashes, is reported at once, with its own status.
+# silence is reported at once with its own status, and one that crashes with
+# Wine's report and a failure status.
 #
 #   wine_run_test.sh WINE_RUN SILENT_STATUS.exe
 set -uo pipefail
@@ -23,6 +24,8 @@ for how in quiet crash; do
   else
     bash "$wine_run" "$program" >out 2>err || status=$?
   fi
+  # A crash fails even where Wine itself gives status 0 for it, as it often
+  # does beside a busy CPU.
   ((status != 0)) || fail "$how: status 0"
   if grep -q 'starting it once more' err; then fail "$how: started again"; fi
   [ "$how" = quiet ] && { ((status == 3)) || fail "quiet: status $status, not 3"; }
