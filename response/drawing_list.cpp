@@ -35,9 +35,11 @@ bool SameItem(const PlotItem& a, const PlotItem& b) {
 }
 
 void DrawingList::Append(const PlotItem& item) {
+  std::optional<CurveSummary> summary = item.summary;
   for (std::size_t i = 0; i < items_.size();) {
     const bool partlyDrawn = i == next_ && partial_.has_value();
     if (!partlyDrawn && SameItem(items_[i], item)) {
+      if (items_[i].summary) summary = items_[i].summary;
       items_.erase(std::next(items_.begin(), static_cast<std::ptrdiff_t>(i)));
       if (i < next_) --next_;
     } else {
@@ -45,10 +47,13 @@ void DrawingList::Append(const PlotItem& item) {
     }
   }
   items_.push_back(item);
+  items_.back().summary = summary;
+  ++summariesVersion_;
 }
 
 void DrawingList::Clear() {
   items_.clear();
+  ++summariesVersion_;
   next_ = 0;
   partial_.reset();
 }
@@ -56,6 +61,14 @@ void DrawingList::Clear() {
 void DrawingList::Rewind() {
   partial_.reset();
   next_ = 0;
+}
+
+std::vector<CurveSummary> DrawingList::Summaries() const {
+  std::vector<CurveSummary> summaries;
+  for (const PlotItem& item : items_) {
+    if (item.summary) summaries.push_back(*item.summary);
+  }
+  return summaries;
 }
 
 bool DrawingList::DrawSome(PlotSurfaceWithGeometry& surface, std::uint64_t steps) {
@@ -69,6 +82,8 @@ bool DrawingList::DrawSome(PlotSurfaceWithGeometry& surface, std::uint64_t steps
     }
     if (!partial_) partial_.emplace(next.design, next.curve);
     if (!partial_->Continue(surface, steps)) return false;
+    items_[next_].summary = partial_->Summary();
+    ++summariesVersion_;
     partial_.reset();
     ++next_;
     return next_ == items_.size();

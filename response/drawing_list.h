@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "design/filter_design.h"
+#include "response/curve_summary.h"
 #include "response/plot_surface.h"
 #include "response/sweep.h"
 
@@ -42,10 +43,12 @@ struct PlotItem {
   FilterDesign design{};  // a sweep's; unused for the grid
   Curve curve = Curve::Amplitude;
   PlotGeometry geometry;
+  // A sweep's, once it has been drawn to its end.
+  std::optional<CurveSummary> summary;
 
-  static PlotItem Grid(const PlotGeometry& geometry) { return {Kind::kGrid, {}, Curve::Amplitude, geometry}; }
+  static PlotItem Grid(const PlotGeometry& geometry) { return {Kind::kGrid, {}, Curve::Amplitude, geometry, std::nullopt}; }
   static PlotItem Sweep(const FilterDesign& design, Curve curve, const PlotGeometry& geometry) {
-    return {Kind::kSweep, design, curve, geometry};
+    return {Kind::kSweep, design, curve, geometry, std::nullopt};
   }
 };
 
@@ -73,7 +76,8 @@ class DrawingList {
   DrawingList& operator=(const DrawingList&) = delete;
 
   // Appends `item`, dropping every earlier copy of it but the one partly
-  // drawn.
+  // drawn. The copy takes the summary of a dropped one that had been drawn
+  // to its end, whose pixels stay on the surface.
   void Append(const PlotItem& item);
   // Drops everything, drawn or waiting, then stops the sweep partly drawn
   // (its worker threads are joined before this returns).
@@ -92,6 +96,11 @@ class DrawingList {
   const std::vector<PlotItem>& Items() const { return items_; }
   // How many of Items() are drawn to their end.
   std::size_t DrawnCount() const { return next_; }
+  // What the sweeps drawn to their end show, oldest first: each sweep in the
+  // list that has a summary.
+  std::vector<CurveSummary> Summaries() const;
+  // Changes each time Summaries() may have changed.
+  std::uint64_t SummariesVersion() const { return summariesVersion_; }
 
   // Draws on `surface`, each item at its own geometry, the grids that wait
   // and up to about `steps` frequency steps of the next sweep, stopping after
@@ -104,6 +113,7 @@ class DrawingList {
   // partial_ holds its sweep.
   std::size_t next_ = 0;
   std::optional<ResumableSweep> partial_;
+  std::uint64_t summariesVersion_ = 0;
 };
 
 }  // namespace bandpass

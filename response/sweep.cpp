@@ -77,6 +77,7 @@ void SetSweepThreadingForTesting(const SweepThreading& threading) { Threading() 
 ResumableSweep::ResumableSweep(const FilterDesign& design, Curve curve)
     : design_(design),
       curve_(curve),
+      summary_(curve),
       finished_(IsBeyondReach(design.inputs.fMax, design.inputs.step)),
       threading_(Threading()) {
   const bool longSweep = PlannedSweepPoints(design.inputs.fMax, design.inputs.step) >= threading_.minPoints;
@@ -105,7 +106,7 @@ bool ResumableSweep::Continue(PlotSurface& surface, std::uint64_t steps) {
     }
   }
   if (workers_) {
-    finished_ = workers_->Continue(surface, steps, f_);
+    finished_ = workers_->Continue(surface, steps, f_, summary_);
     if (finished_) workers_.reset();  // they have nothing left to do
     return finished_;
   }
@@ -126,7 +127,7 @@ bool ResumableSweep::ContinueHere(PlotSurface& surface, std::uint64_t steps) {
     const std::size_t n =
         TakeFrequencies(f_, design_.inputs, f, steps < kBatch ? static_cast<std::size_t>(steps) : kBatch, end);
     EvaluatePoints(design_, curve_, f, n, x, y);
-    HandOver(surface, colour, x, y, n);
+    HandOver(surface, colour, f, x, y, n, summary_);
     steps -= n;
     if (end != SweepEnd::None) {
       finished_ = true;

@@ -10,6 +10,7 @@
 
 #include "design/filter_design.h"
 #include "response/complex_value.h"
+#include "response/curve_summary.h"
 #include "response/plot_surface.h"
 
 namespace bandpass {
@@ -93,6 +94,8 @@ class ResumableSweep {
   bool Finished() const { return finished_; }
   // The frequency of the next step.
   double NextFrequency() const { return f_; }
+  // What the points plotted so far show: the whole curve once Finished().
+  CurveSummary Summary() const { return summary_.Summary(); }
 
   static constexpr std::uint64_t kAllSteps = UINT64_MAX;
 
@@ -101,6 +104,7 @@ class ResumableSweep {
 
   FilterDesign design_;
   Curve curve_;
+  CurveSummaryBuilder summary_;
   double f_ = 1.0;
   bool finished_;
   SweepThreading threading_;  // workers 0 where this sweep has none

@@ -16,6 +16,7 @@
 
 #include "design/filter_design.h"
 #include "response/complex_value.h"
+#include "response/curve_summary.h"
 #include "response/ladder_lanes.h"
 #include "response/plot_surface.h"
 #include "response/sweep.h"
@@ -118,22 +119,29 @@ inline void EvaluatePoints(const FilterDesign& design, Curve curve, const double
 }
 
 // Hands the surface the points among `count` that have a place (neither
-// coordinate NaN), in order, a batch at a time.
-inline void HandOver(PlotSurface& surface, std::uint32_t colour, const float* x, const float* y,
-                     std::size_t count) {
+// coordinate NaN), in order, a batch at a time, and adds each, with its
+// frequency f, to the curve's summary.
+inline void HandOver(PlotSurface& surface, std::uint32_t colour, const double* f, const float* x, const float* y,
+                     std::size_t count, CurveSummaryBuilder& summary) {
+  double batchF[kBatch];
   float batchX[kBatch];
   float batchY[kBatch];
   std::size_t n = 0;
   for (std::size_t i = 0; i < count; ++i) {
     if (std::isnan(x[i]) || std::isnan(y[i])) continue;
+    batchF[n] = f[i];
     batchX[n] = x[i];
     batchY[n] = y[i];
     if (++n == kBatch) {
       surface.PlotPoints(batchX, batchY, n, colour);
+      summary.Add(batchF, batchY, n);
       n = 0;
     }
   }
-  if (n != 0) surface.PlotPoints(batchX, batchY, n, colour);
+  if (n != 0) {
+    surface.PlotPoints(batchX, batchY, n, colour);
+    summary.Add(batchF, batchY, n);
+  }
 }
 
 inline std::uint32_t CurveColour(Curve curve) {

@@ -93,7 +93,7 @@ void SweepWorkers::Work() {
   liveWorkers.fetch_sub(1);
 }
 
-bool SweepWorkers::Continue(PlotSurface& surface, std::uint64_t steps, double& f) {
+bool SweepWorkers::Continue(PlotSurface& surface, std::uint64_t steps, double& f, CurveSummaryBuilder& summary) {
   using sweep_points::SweepEnd;
   const std::uint32_t colour = sweep_points::CurveColour(curve_);
   while (steps != 0) {
@@ -117,7 +117,8 @@ bool SweepWorkers::Continue(PlotSurface& surface, std::uint64_t steps, double& f
     }
     const std::size_t left = chunk->steps - position_;
     const std::size_t n = steps < left ? static_cast<std::size_t>(steps) : left;
-    sweep_points::HandOver(surface, colour, chunk->x.data() + position_, chunk->y.data() + position_, n);
+    sweep_points::HandOver(surface, colour, chunk->f.data() + position_, chunk->x.data() + position_,
+                           chunk->y.data() + position_, n, summary);
     position_ += n;
     steps -= n;
     f = position_ < chunk->steps ? chunk->f[position_] : chunk->nextF;

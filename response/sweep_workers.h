@@ -71,9 +71,10 @@ class SweepWorkers {
 
   // Hands the surface the points of at most `steps` more frequency steps,
   // waiting for the workers where they are not done yet, and sets f to the
-  // frequency of the next step. True once the sweep has ended, exactly
+  // frequency of the next step, adding the points to `summary`. True once
+  // the sweep has ended, exactly
   // where the sweep on the caller's thread would end.
-  bool Continue(PlotSurface& surface, std::uint64_t steps, double& f);
+  bool Continue(PlotSurface& surface, std::uint64_t steps, double& f, CurveSummaryBuilder& summary);
 
  private:
   struct Chunk {
