@@ -4,7 +4,10 @@
 
 #include "app/plot_widget.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
+#include <QLocale>
 #include <QMetaObject>
 #include <QPainter>
 #include <QPaintEvent>
@@ -24,6 +27,14 @@
 #include "response/sweep.h"
 
 namespace bandpass {
+namespace {
+
+QAccessibleInterface* PlotAccessible(const QString& className, QObject* object) {
+  if (className != QLatin1String(PlotWidget::staticMetaObject.className()) || !object->isWidgetType()) return nullptr;
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
+}
+
+}  // namespace
 
 PlotWidget::PlotWidget(QWidget& window)
     : QWidget(&window), scheduler_([this](std::uint64_t steps) { return list_.DrawSome(surface_, steps); }) {
@@ -32,6 +43,13 @@ PlotWidget::PlotWidget(QWidget& window)
   setAttribute(Qt::WA_OpaquePaintEvent);
   setGeometry(window.rect());
   lower();
+  static const bool factoryInstalled = [] {
+    QAccessible::installFactory(PlotAccessible);
+    return true;
+  }();
+  (void)factoryInstalled;
+  setAccessibleName(QString::fromUtf8(kPlotAccessibleName));
+  Describe();
   connect(&scheduler_, &DrawingScheduler::sliceEnded, this, &PlotWidget::ShowChanged);
   connect(&scheduler_, &DrawingScheduler::drawingEnded, this, &PlotWidget::drawingEnded);
   // The surface is made when Qt first resizes or shows the plot, in the
@@ -77,7 +95,22 @@ void PlotWidget::RunSweep(const FilterDesign& design, Curve curve) {
   scheduler_.Start();
 }
 
+void PlotWidget::Describe() {
+  if (list_.SummariesVersion() != describedVersion_) {
+    describedVersion_ = list_.SummariesVersion();
+    const std::string separator = QLocale::system().decimalPoint().toStdString();
+    setAccessibleDescription(QString::fromStdString(DescribeCurves(list_.Summaries(), separator)) +
+                             QLatin1Char(' ') + QString::fromUtf8(kPlotScales));
+  }
+  if (list_.CurvesEnded() != curvesEnded_) {
+    curvesEnded_ = list_.CurvesEnded();
+    const std::string separator = QLocale::system().decimalPoint().toStdString();
+    emit curveEnded(QString::fromStdString(DescribeCurve(list_.LastCurveEnded(), separator)));
+  }
+}
+
 void PlotWidget::ShowChanged() {
+  Describe();
   const QRect changed = surface_.TakeChanged();
   if (changed.isEmpty()) return;
   // In logical pixels: every logical pixel a changed device pixel touches.

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <QImage>
+#include <QString>
 #include <QWidget>
+
+#include <cstdint>
 
 #include "app/drawing_scheduler.h"
 #include "app/window_surface.h"
@@ -18,6 +21,14 @@ class QResizeEvent;
 class QShowEvent;
 
 namespace bandpass {
+
+// In Italian, like every text of the window.
+inline constexpr const char* kPlotAccessibleName =
+    "Grafico della risposta: ampiezza in blu e fase in rosso, secondo la frequenza";
+inline constexpr const char* kPlotScales =
+    "Ampiezza da 0 dB, in alto, a -40 dB, in basso; fase a 20\u00b0 per divisione, 0\u00b0 in basso; "
+    "frequenza da 0, a sinistra, a Fmax, a destra. Ampiezza e Fase  aggiungono ciascuno la sua curva, "
+    "Reset le cancella.";
 
 // The plot: a widget that covers the window's client area beneath every
 // control, with the drawing surface that the window's handlers draw on.
@@ -77,6 +88,10 @@ class PlotWidget final : public QWidget {
   // Drawing from the event loop has ended: everything in the list is drawn,
   // or a clear dropped it.
   void drawingEnded();
+  // A sweep that a handler asked for has been drawn to its end; `summary`
+  // says what its curve shows (DescribeCurve). Not emitted for a curve drawn
+  // again at a new scale.
+  void curveEnded(const QString& summary);
 
  protected:
   bool event(QEvent* event) override;
@@ -98,12 +113,16 @@ class PlotWidget final : public QWidget {
   bool NeedsRatio() const;
   // Makes the surface at the plot's device pixel ratio if NeedsRatio().
   void FollowRatio();
-  // Has Qt paint what drawing changed on the surface since the last call.
+  // Has Qt paint what drawing changed on the surface since the last call,
+  // and tells assistive technology of the curves drawn to their end.
   void ShowChanged();
+  void Describe();
 
   WindowSurface surface_;
   DrawingList list_;
   DrawingScheduler scheduler_;
+  std::uint64_t describedVersion_ = UINT64_MAX;
+  std::uint64_t curvesEnded_ = 0;
 };
 
 }  // namespace bandpass

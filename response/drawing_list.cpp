@@ -48,6 +48,7 @@ void DrawingList::Append(const PlotItem& item) {
   }
   items_.push_back(item);
   items_.back().summary = summary;
+  items_.back().ended = false;
   ++summariesVersion_;
 }
 
@@ -82,8 +83,14 @@ bool DrawingList::DrawSome(PlotSurfaceWithGeometry& surface, std::uint64_t steps
     }
     if (!partial_) partial_.emplace(next.design, next.curve);
     if (!partial_->Continue(surface, steps)) return false;
-    items_[next_].summary = partial_->Summary();
+    PlotItem& ended = items_[next_];
+    ended.summary = partial_->Summary();
     ++summariesVersion_;
+    if (!ended.ended) {
+      ended.ended = true;
+      ++curvesEnded_;
+      lastCurveEnded_ = *ended.summary;
+    }
     partial_.reset();
     ++next_;
     return next_ == items_.size();

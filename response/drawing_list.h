@@ -43,12 +43,14 @@ struct PlotItem {
   FilterDesign design{};  // a sweep's; unused for the grid
   Curve curve = Curve::Amplitude;
   PlotGeometry geometry;
-  // A sweep's, once it has been drawn to its end.
+  // A sweep's, once it has been drawn to its end (or a copy of it had been).
   std::optional<CurveSummary> summary;
+  // The sweep has been drawn to its end since it was appended.
+  bool ended = false;
 
-  static PlotItem Grid(const PlotGeometry& geometry) { return {Kind::kGrid, {}, Curve::Amplitude, geometry, std::nullopt}; }
+  static PlotItem Grid(const PlotGeometry& geometry) { return {Kind::kGrid, {}, Curve::Amplitude, geometry, std::nullopt, false}; }
   static PlotItem Sweep(const FilterDesign& design, Curve curve, const PlotGeometry& geometry) {
-    return {Kind::kSweep, design, curve, geometry, std::nullopt};
+    return {Kind::kSweep, design, curve, geometry, std::nullopt, false};
   }
 };
 
@@ -101,6 +103,11 @@ class DrawingList {
   std::vector<CurveSummary> Summaries() const;
   // Changes each time Summaries() may have changed.
   std::uint64_t SummariesVersion() const { return summariesVersion_; }
+  // How many sweeps appended have been drawn to their end, each counted
+  // once (not again when a rewind draws it anew), and the summary of the
+  // last of them.
+  std::uint64_t CurvesEnded() const { return curvesEnded_; }
+  const CurveSummary& LastCurveEnded() const { return lastCurveEnded_; }
 
   // Draws on `surface`, each item at its own geometry, the grids that wait
   // and up to about `steps` frequency steps of the next sweep, stopping after
@@ -114,6 +121,8 @@ class DrawingList {
   std::size_t next_ = 0;
   std::optional<ResumableSweep> partial_;
   std::uint64_t summariesVersion_ = 0;
+  std::uint64_t curvesEnded_ = 0;
+  CurveSummary lastCurveEnded_;
 };
 
 }  // namespace bandpass

@@ -4,6 +4,7 @@
 
 #include "app/form1.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QFontInfo>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <optional>
@@ -22,6 +24,8 @@
 #include "app/application_setup.h"
 #include "app/control_table.h"
 #include "app/controls.h"
+#include "app/plot_widget.h"
+#include "response/curve_summary.h"
 #include "response/sweep.h"
 #include "tests/app/form1_fixture.h"
 #include "tests/support/recording_surface.h"
@@ -254,6 +258,44 @@ TEST_F(Form1Test, ResetLeavesTheGridAloneAndFaseDrawsOnIt) {
   EXPECT_EQ(CountInPlotArea(kBlueRgb), 0);
 }
 
+// To assistive technology the plot is a picture that tells each curve
+// drawn to its end, in the order drawn, and none after "Reset"; each click's
+// curve is told once, when it ends.
+TEST_F(Form1Test, ThePlotTellsItsCurves) {
+  auto* plot = form_->findChild<PlotWidget*>();
+  ASSERT_NE(plot, nullptr);
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(plot);
+  ASSERT_NE(iface, nullptr);
+  EXPECT_EQ(iface->role(), QAccessible::Graphic);
+  EXPECT_EQ(iface->text(QAccessible::Name), QString::fromUtf8(kPlotAccessibleName));
+  const QString scales = QLatin1Char(' ') + QString::fromUtf8(kPlotScales);
+  EXPECT_EQ(iface->text(QAccessible::Description), QStringLiteral("Nessuna curva.") + scales);
+  QSignalSpy ended(plot, &PlotWidget::curveEnded);
+
+  const std::string separator = QLocale::system().decimalPoint().toStdString();
+  auto summaryOf = [](Curve curve) {
+    ResumableSweep sweep(*DesignFilter({1000, 2000, 50, 5000, 1}, "Butterworth"), curve);
+    RecordingSurface surface;
+    sweep.Continue(surface, ResumableSweep::kAllSteps);
+    return sweep.Summary();
+  };
+  const CurveSummary amplitude = summaryOf(Curve::Amplitude);
+  const CurveSummary phase = summaryOf(Curve::Phase);
+  Enter(kWorkedExample);
+  Click("Command1");
+  EXPECT_EQ(iface->text(QAccessible::Description), QString::fromStdString(DescribeCurves({amplitude}, separator)) + scales);
+  ASSERT_EQ(ended.count(), 1);
+  EXPECT_EQ(ended.at(0).at(0).toString(), QString::fromStdString(DescribeCurve(amplitude, separator)));
+  Click("Command2");
+  EXPECT_EQ(iface->text(QAccessible::Description),
+            QString::fromStdString(DescribeCurves({amplitude, phase}, separator)) + scales);
+  ASSERT_EQ(ended.count(), 2);
+  EXPECT_EQ(ended.at(1).at(0).toString(), QString::fromStdString(DescribeCurve(phase, separator)));
+  Click("Command3");
+  EXPECT_EQ(iface->text(QAccessible::Description), QStringLiteral("Nessuna curva.") + scales);
+  EXPECT_EQ(ended.count(), 2);
+}
+
 #if GTEST_HAS_DEATH_TEST  // not in the browser build, which cannot fork
 // The window's controls come from the table; a fault there (a row lost in an
 // edit, a kind changed) stops the program as the window is made, naming the
@@ -307,6 +349,8 @@ TEST_F(Form1Test, CommaLocaleWritesCommasAndReadsFullStops) {
   Click("Command1");
   EXPECT_EQ(Caption("Label4"), "7,96178343949045E-07");
   EXPECT_EQ(Caption("Label3"), "0,0159235668789809");
+  const QString told = QAccessible::queryAccessibleInterface(form_->findChild<PlotWidget*>())->text(QAccessible::Description);
+  EXPECT_TRUE(told.startsWith("Ampiezza: massimo -6,02 dB a ")) << told.toStdString();
 }
 
 }  // namespace

@@ -293,6 +293,14 @@ TEST(DrawingListSummariesTest, KeptCarriedAndCleared) {
   }
   ASSERT_EQ(list.Summaries().size(), 2u);
   EXPECT_NE(list.SummariesVersion(), before);
+  EXPECT_EQ(list.CurvesEnded(), 2u);
+  EXPECT_EQ(list.LastCurveEnded().curve, Curve::Phase);
+  // Drawn anew, as at a new scale: no curve has ended again.
+  list.Rewind();
+  while (!list.DrawSome(surface, 1000)) {
+  }
+  EXPECT_EQ(list.CurvesEnded(), 2u);
+  ASSERT_EQ(list.Summaries().size(), 2u);
   EXPECT_EQ(list.Summaries()[0].curve, Curve::Amplitude);
   EXPECT_EQ(list.Summaries()[1].curve, Curve::Phase);
   const double peakHz = list.Summaries()[0].peakHz;
@@ -304,6 +312,11 @@ TEST(DrawingListSummariesTest, KeptCarriedAndCleared) {
   EXPECT_EQ(list.Summaries()[0].curve, Curve::Phase);
   EXPECT_EQ(list.Summaries()[1].curve, Curve::Amplitude);
   EXPECT_EQ(list.Summaries()[1].peakHz, peakHz);
+  // Drawn again for the click that appended it, it has ended once more.
+  while (!list.DrawSome(surface, 1000)) {
+  }
+  EXPECT_EQ(list.CurvesEnded(), 3u);
+  EXPECT_EQ(list.LastCurveEnded().curve, Curve::Amplitude);
 
   list.Clear();
   EXPECT_TRUE(list.Summaries().empty());
