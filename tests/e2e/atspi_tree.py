@@ -11,13 +11,16 @@ server: starts BANDPASS with its accessibility bridge on, waits until the
 program's window appears on the AT-SPI bus, prints the tree with each object's
 role, name, description and relations, and checks that the fields, the list,
 the value labels and the schematic are named and labelled by the captions
-beside them. Ends the program before it returns, also when it is itself
+beside them. Then it fills in the worked example through the fields' text
+interfaces, presses "Ampiezza" through its action, and checks that the
+plot, a picture, then tells the curve in its description. Ends the program before it returns, also when it is itself
 ended with SIGTERM; PID_FILE receives the program's process id, so that a
 caller can stop it should this client be killed. Exit status 0 when every
 check holds, 1 otherwise.
 """
 
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -31,6 +34,11 @@ LIST_CAPTION = "Passa velta tipo:"
 # The value labels, by their captions at start, and the labels beside them.
 VALUES = {"L 1 (HY)": "L 1( Hy)", "L2 (Hy)": "L2(Hy)", "C 1(F)": "C1 (F)", "C2(F)": "C2 (F)"}
 LADDER = ["R1", "C2", "L2", "C1", "L1", "C2", "L2", "R2"]
+PLOT = "Grafico della risposta: ampiezza in blu e fase in rosso, secondo la frequenza"
+# The worked example, and what its amplitude curve shows (the peak's level
+# and the band within 3 dB of it, as the sweep's points give them).
+WORKED_EXAMPLE = {"f1": "1000", "f2": "2000", "R": "50", "Fmax": "5000", "passo": "1", LIST_CAPTION: "Butterworth"}
+TOLD = re.compile(r"^Ampiezza: massimo -6[.,]02 dB a \d+ Hz; entro 3 dB dal massimo da 1001 Hz a 1999 Hz\. ")
 
 
 def relations(acc):
@@ -44,8 +52,8 @@ def relations(acc):
 
 
 def walk(acc, depth, out):
-    """Every object below acc, depth first, as (depth, role, name, description, relations)."""
-    out.append((depth, acc.getRoleName(), acc.name, acc.description, relations(acc)))
+    """Every object below acc, depth first, as (depth, role, name, description, relations, object)."""
+    out.append((depth, acc.getRoleName(), acc.name, acc.description, relations(acc), acc))
     if depth < 8:
         for child in acc:
             if child is not None:
@@ -90,7 +98,9 @@ def check(tree):
         found = objects("label", value)
         if len(found) != 1 or found[0][4].get("labelled-by") != [caption]:
             failures.append(f'the value "{value}" is not labelled by "{caption}": {found}')
-    images = objects("image")
+    images = [o for o in objects("image") if o[2] != PLOT]
+    if len(objects("image", PLOT)) != 1:
+        failures.append(f'no single picture named "{PLOT}": {objects("image")}')
     if len(images) != 1 or not images[0][2]:
         failures.append(f"the schematic has no name: {images}")
     else:
@@ -103,6 +113,34 @@ def check(tree):
                 break
             at += 1
     return failures
+
+
+def ask_for_a_curve(tree, seconds):
+    """Fills in the worked example, presses "Ampiezza" and waits for the plot
+    to tell the curve: the failures, as messages."""
+    def one(role, name):
+        found = [o[5] for o in tree if o[1] == role and o[2] == name]
+        return found[0] if len(found) == 1 else None
+
+    plot = one("image", PLOT)
+    button = one("push button", "Ampiezza")
+    if plot is None or button is None:
+        return ["no plot or no button \"Ampiezza\" to press"]
+    if not plot.description.startswith("Nessuna curva."):
+        return [f'the plot tells a curve before any was drawn: "{plot.description}"']
+    for field, text in WORKED_EXAMPLE.items():
+        acc = one("text", field)
+        if acc is None or not acc.queryEditableText().setTextContents(text):
+            return [f'the field "{field}" cannot be filled in']
+    button.queryAction().doAction(0)
+    # A limit on failure only: the curve of 5000 points takes milliseconds.
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if TOLD.match(plot.description):
+            print(f"the plot tells: {plot.description!r}")
+            return []
+        time.sleep(0.1)
+    return [f'after "Ampiezza" the plot tells "{plot.description}", not the worked example\'s curve']
 
 
 def stop(program):
@@ -129,7 +167,7 @@ def main():
             print(f"FAIL: the window Form1 of bandpass did not appear on the AT-SPI bus within {seconds:g} s")
             return 1
         tree = walk(found, 0, [])
-        for depth, role, name, description, rels in tree:
+        for depth, role, name, description, rels, _ in tree:
             line = "  " * depth + f"{role} {name!r}"
             if description:
                 line += f" description={description!r}"
@@ -137,6 +175,8 @@ def main():
                 line += f" {relation}={targets!r}"
             print(line)
         failures = check(tree)
+        if not failures:
+            failures = ask_for_a_curve(tree, seconds)
         for failure in failures:
             print(f"FAIL: {failure}")
         return 1 if failures else 0
