@@ -20,6 +20,8 @@
 #include <cmath>
 #include <utility>
 
+#include "app/form1.h"
+#include "app/plot_widget.h"
 #include "app/screen_twips.h"
 #include "app/twips.h"
 #include "response/plot_surface.h"
@@ -28,14 +30,6 @@ namespace bandpass {
 namespace {
 
 using emscripten::val;
-
-// The plot is drawn on the window's own surface, so no control of the table
-// stands for it; in Italian like the window.
-constexpr const char* kPlotName = "Grafico della risposta: ampiezza in blu e fase in rosso, secondo la frequenza";
-constexpr const char* kPlotDescription =
-    "Ampiezza da 0 dB, in alto, a -40 dB, in basso; fase a 20\u00b0 per divisione, 0\u00b0 in basso; "
-    "frequenza da 0, a sinistra, a Fmax, a destra. Ampiezza e Fase  aggiungono ciascuno la sua curva, "
-    "Reset le cancella.";
 
 // The window's table gives the Fmax echo (Label16) no caption, though it
 // stands under "Freq.max" (Label10): the caption is linked to it here as
@@ -151,7 +145,20 @@ WebMirror::WebMirror(QWidget& window, std::span<const ControlLayout> table, val 
                      true);
   window_.installEventFilter(this);
   for (std::size_t i = 0; i < mirrored_.size(); ++i) Sync(static_cast<int>(i));
+  built_ = true;
   Layout();
+}
+
+void WebMirror::AnnounceValues() {
+  if (!valuesChanged_) return;
+  valuesChanged_ = false;
+  std::string told;
+  for (const Mirrored& m : mirrored_) {
+    if (m.kind != Kind::Value || m.hidden) continue;
+    if (!told.empty()) told += "; ";
+    told += m.name.empty() ? m.value : m.name + " " + m.value;
+  }
+  valuesRegion_.set("textContent", told);
 }
 
 WebMirror::~WebMirror() {
@@ -207,7 +214,12 @@ void WebMirror::Build(std::span<const ControlLayout> table) {
   const auto firstUnfocusable = std::find_if(mirrored_.begin(), mirrored_.end(), [](const Mirrored& m) {
     return m.kind != Kind::Field && m.kind != Kind::List && m.kind != Kind::Button;
   });
-  mirrored_.insert(firstUnfocusable, Mirrored{Kind::Plot, nullptr, val::undefined(), {}, {}, false, false, {}, false});
+  auto* form = qobject_cast<Form1*>(&window_);
+  QWidget* plot = form != nullptr ? &form->Plot() : nullptr;
+  if (plot != nullptr) connect(&form->Plot(), &PlotWidget::curveEnded, this, [this](const QString& summary) {
+    curveRegion_.set("textContent", Utf8(summary));
+  });
+  mirrored_.insert(firstUnfocusable, Mirrored{Kind::Plot, plot, val::undefined(), {}, {}, false, false, {}, false});
 
   // The page reads the elements in the window's Tab order, the focusable
   // ones first: the browser's own Tab into and out of the mirror then
@@ -220,7 +232,7 @@ void WebMirror::Build(std::span<const ControlLayout> table) {
   auto chainPlace = [&chain](const Mirrored& m) {
     if (!m.focusable) return chain.size();
     const auto it = std::find_if(chain.begin(), chain.end(), [&m](const QWidget* w) {
-      return w == m.widget.data() || m.widget->isAncestorOf(w);
+      return m.widget != nullptr && (w == m.widget.data() || m.widget->isAncestorOf(w));
     });
     return static_cast<std::size_t>(it - chain.begin());
   };
@@ -257,9 +269,10 @@ void WebMirror::Build(std::span<const ControlLayout> table) {
         SetAttribute(m.element, "type", "button");
         break;
       case Kind::Value:
+        // Told in the values' region, once a click; an <output> alone would
+        // be a live region of its own.
         m.element = Create("output");
-        SetAttribute(m.element, "aria-live", "polite");
-        SetAttribute(m.element, "aria-atomic", "true");
+        SetAttribute(m.element, "aria-live", "off");
         break;
       case Kind::Text:
         m.element = Create("div");
@@ -274,10 +287,6 @@ void WebMirror::Build(std::span<const ControlLayout> table) {
         description.set("hidden", true);
         SetAttribute(m.element, "aria-describedby", id);
         m.element.call<void>("append", description);
-        if (m.kind == Kind::Plot) {
-          SetAttribute(m.element, "aria-label", kPlotName);
-          description.set("textContent", std::string(kPlotDescription));
-        }
         break;
       }
     }
@@ -286,6 +295,16 @@ void WebMirror::Build(std::span<const ControlLayout> table) {
     if (m.widget != nullptr) Watch(m.widget, index);
     if (m.focusable) tabOrder_.push_back(index);
   }
+  for (val* region : {&valuesRegion_, &curveRegion_}) {
+    *region = Create("div");
+    SetAttribute(*region, "role", "status");
+    SetAttribute(*region, "aria-live", "polite");
+    SetAttribute(*region, "aria-atomic", "true");
+    SetAttribute(*region, "class", "mirror-announcement");
+    container_.call<void>("append", *region);
+  }
+  SetAttribute(valuesRegion_, "id", "mirror-values");
+  SetAttribute(curveRegion_, "id", "mirror-curve");
   // Captions name what they label: a change of theirs is a change of its name.
   for (QWidget* caption : captions) {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(caption);
@@ -342,7 +361,14 @@ void WebMirror::Sync(int index) {
       break;
     case Kind::Value: {
       const std::string value = Utf8(ShownText(*iface));
-      if (value != m.value) m.element.set("textContent", value);
+      if (value != m.value) {
+        m.element.set("textContent", value);
+        if (built_ && !valuesChanged_) {
+          valuesChanged_ = true;
+          // After the handler that changes them all.
+          QMetaObject::invokeMethod(this, &WebMirror::AnnounceValues, Qt::QueuedConnection);
+        }
+      }
       m.value = value;
       break;
     }
@@ -350,14 +376,13 @@ void WebMirror::Sync(int index) {
     case Kind::Text:
       if (name != m.name) m.element.set("textContent", name);
       break;
-    case Kind::Picture: {
+    case Kind::Picture:
+    case Kind::Plot: {
       const std::string description = Utf8(iface->text(QAccessible::Description));
       if (description != m.value) m.element["firstChild"].set("textContent", description);
       m.value = description;
       break;
     }
-    case Kind::Plot:
-      break;
   }
   if (name != m.name && m.kind != Kind::Button && m.kind != Kind::Text) SetAttribute(m.element, "aria-label", name);
   m.name = name;
@@ -425,7 +450,7 @@ void WebMirror::Layout() {
 void WebMirror::Place(int index, const QPoint& offset) {
   Mirrored& m = mirrored_[static_cast<std::size_t>(index)];
   QRect place;
-  if (m.widget == nullptr) {
+  if (m.kind == Kind::Plot) {
     place = PlotPlace();
   } else if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(m.widget)) {
     place = iface->rect();
@@ -449,7 +474,7 @@ void WebMirror::HandlePageEvent(const val& event) {
   const int index = std::stoi(data["control"].as<std::string>());
   if (index < 0 || static_cast<std::size_t>(index) >= mirrored_.size()) return;
   Mirrored& m = mirrored_[static_cast<std::size_t>(index)];
-  if (m.widget == nullptr) return;
+  if (m.widget == nullptr || m.kind == Kind::Plot) return;
   const std::string type = event["type"].as<std::string>();
   if (type == "input" || type == "change") {
     TakeInput(m, target);

@@ -32,12 +32,18 @@ namespace bandpass {
 //   a field           an <input>, named by its caption
 //   a list            a <select> with the list's items, named by its caption
 //   a button          a <button>, named by its text
-//   a value           an <output>, a polite live region, named by the
-//                     caption that labels it
+//   a value           an <output>, named by the caption that labels it
 //   any other label   its text; a caption that names a control is that
 //                     control's name and no element of its own
 //   a picture         an image (role img) with its name and description
-//   the plot          an image whose name says what it shows
+//   the plot          an image with the plot's name and description: the
+//                     curves drawn, in words (PlotWidget)
+//
+// Two polite live regions, seen by assistive technology alone, tell what a
+// click changed, once each: the values it changed, each with its caption,
+// in one sentence after the click's handler ("L 1 (HY) 0,0159…; L2 (Hy)
+// …"), and each curve the click drew, in words, once it has been drawn to
+// its end. Nothing is told of a keystroke or a slice of drawing.
 //
 // Each element lies over its control, in the page's CSS pixels, invisible
 // (the page's style sheet gives it no opacity and lets every pointer
@@ -73,7 +79,7 @@ class WebMirror final : public QObject {
   enum class Kind { Field, List, Button, Value, Text, Picture, Plot };
   struct Mirrored {
     Kind kind;
-    QPointer<QWidget> widget;  // null for the plot, drawn on the window itself
+    QPointer<QWidget> widget;
     emscripten::val element;
     // What the element was last given, so that it is written only on a
     // change (a value written back would move the caret of what is typed).
@@ -99,6 +105,8 @@ class WebMirror final : public QObject {
   void FollowFocus();
   bool TabAmong(bool backwards);
   bool FocusInMirror() const;
+  // Tells the values a handler changed, in the values' region.
+  void AnnounceValues();
 
   QWidget& window_;
   emscripten::val container_;
@@ -110,6 +118,10 @@ class WebMirror final : public QObject {
   std::vector<std::pair<const QObject*, int>> owners_;
   // The focusable controls in the window's focus chain.
   std::vector<int> tabOrder_;
+  emscripten::val valuesRegion_;
+  emscripten::val curveRegion_;
+  bool valuesChanged_ = false;  // since the last AnnounceValues()
+  bool built_ = false;          // every element has had its first Sync()
   // Whether the page's focus was among the elements when the window was
   // last pressed. From Qt 6.5 on, the press takes the page's focus to the
   // window's element before the window moves its own: the element of the

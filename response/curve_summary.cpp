@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <system_error>
 
 namespace bandpass {
@@ -50,21 +51,34 @@ CurveSummary CurveSummaryBuilder::Summary() const {
 
 namespace {
 
+// `value` in fixed or exponent form with `precision` digits after the point,
+// rounded exactly and independent of the C locale: the C++ library's
+// conversion, or where it has none for floating point (the browser build's),
+// its C library's, which keeps the full stop in every locale. An empty text
+// where it does not fit.
+std::string Write(double value, std::chars_format format, int precision) {
+  char buffer[400];
+#if defined(__EMSCRIPTEN__)
+  const int length = std::snprintf(buffer, sizeof buffer, format == std::chars_format::fixed ? "%.*f" : "%.*e",
+                                   precision, value);
+  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof buffer) return {};
+  return {buffer, static_cast<std::size_t>(length)};
+#else
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
+  if (written.ec != std::errc()) return {};
+  return {buffer, written.ptr};
+#endif
+}
+
 // `value` with at most `decimals` decimals, trailing fraction zeros dropped,
 // and no sign on a value that rounds to zero; in exponent form where the
 // plain one would be very long or show nothing.
 std::string Number(double value, int decimals, std::string_view decimalSeparator) {
-  char buffer[64];
-  std::to_chars_result written{};
   const double magnitude = std::fabs(value);
   const bool exponent = magnitude >= 1e15 || (magnitude != 0.0 && magnitude < 1e-4);
-  if (exponent) {
-    written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 5);
-  } else {
-    written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  }
-  if (written.ec != std::errc()) return "?";
-  std::string text(buffer, written.ptr);
+  const std::string text =
+      exponent ? Write(value, std::chars_format::scientific, 5) : Write(value, std::chars_format::fixed, decimals);
+  if (text.empty()) return "?";
   const std::size_t e = text.find('e');
   std::string mantissa = text.substr(0, e);
   const std::string tail = e == std::string::npos ? std::string() : text.substr(e);

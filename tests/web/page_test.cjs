@@ -1664,10 +1664,59 @@ const mirrorValues = [
   { name: 'C2 (F)', first: 'C2(F)', designed: '3.18471337579618E-06' },
   { name: 'Freq.max', first: '', designed: '5000' },
 ];
-const mirrorImages = [
-  'Grafico della risposta: ampiezza in blu e fase in rosso, secondo la frequenza',
-  'Schema del filtro passa banda',
-];
+const mirrorPlot = 'Grafico della risposta: ampiezza in blu e fase in rosso, secondo la frequenza';
+const mirrorImages = [mirrorPlot, 'Schema del filtro passa banda'];
+// What the worked example's curves show, as the sweeps' points give them
+// (the amplitude's peak and band within 3 dB; the phase at its ends and
+// where it passes 0°), and the Chebyshev phase drawn after it.
+const toldAmplitude = /^Ampiezza: massimo -6[.,]02 dB a \d+ Hz; entro 3 dB dal massimo da 1001 Hz a 1999 Hz\.$/;
+const toldPhase = /^Fase: [\d.,]+° a 1 Hz, [\d.,]+° a 6000 Hz; passa per 0° a 1414 Hz\.$/;
+
+// Counts what the mirror's live regions are given, and keeps each text.
+function countAnnouncements() {
+  window.bandpassTold = { values: [], curve: [] };
+  for (const [key, id] of [
+    ['values', 'mirror-values'],
+    ['curve', 'mirror-curve'],
+  ]) {
+    const region = document.getElementById(id);
+    new MutationObserver((records) => {
+      for (const record of records) if (record.addedNodes.length > 0) window.bandpassTold[key].push(region.textContent);
+    }).observe(region, { childList: true, characterData: true, subtree: true });
+  }
+}
+
+// What the plot's element says of the curves: its description; in Chromium
+// its accessible description as well.
+async function plotTells(page, tree) {
+  const element = await theAccessible(page, 'img', mirrorPlot);
+  const described = await element.evaluate((e) => document.getElementById(e.getAttribute('aria-describedby')).textContent);
+  if (tree) {
+    const { nodes } = await tree.send('Accessibility.getFullAXTree');
+    const node = nodes.find((n) => !n.ignored && n.name && n.name.value === mirrorPlot);
+    const accessible = node && node.description ? node.description.value : '';
+    check(accessible === described, `the plot's accessible description is "${accessible}", its text "${described}"`);
+  }
+  return described;
+}
+
+async function expectTold(page, what, wanted) {
+  const deadline = Date.now() + 20000;  // a limit on failure only
+  let told;
+  for (;;) {
+    told = await page.evaluate(() => window.bandpassTold);
+    if (told.values.length >= wanted.values && told.curve.length >= wanted.curve) break;
+    if (Date.now() > deadline) break;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  check(
+    told.values.length === wanted.values && told.curve.length === wanted.curve,
+    `${what}: told ${told.values.length} times the values and ${told.curve.length} times a curve, ` +
+      `not ${wanted.values} and ${wanted.curve}: ${JSON.stringify(told)}`,
+  );
+  console.log(`ok: ${what}: ${JSON.stringify(told)}`);
+  return told;
+}
 // The window's Tab order from R on.
 const mirrorTabs = [
   ['textbox', 'Fmax'],
@@ -1850,6 +1899,9 @@ async function driveMirror(browser, run, address, options) {
   ]);
   await expectShown(page, tree, 'mirror-first', first);
   if (tree) await printTree(tree);
+  const noCurve = await plotTells(page, tree);
+  check(noCurve.startsWith('Nessuna curva. '), `before any click the plot tells "${noCurve}"`);
+  await page.evaluate(countAnnouncements);
 
   // The worked example: f1 set as assistive technology sets a value, the
   // rest typed into the elements, "Ampiezza" activated with the keyboard.
@@ -1873,6 +1925,13 @@ async function driveMirror(browser, run, address, options) {
     workedExample,
     ...fmaxEcho('5000'),
   ]);
+  // One sentence of the values with their captions, one of the curve.
+  const afterAmpiezza = await expectTold(page, 'mirror-told-amplitude', { values: 1, curve: 1 });
+  const valuesTold = mirrorValues.map((v) => `${v.name} ${v.designed}`).join('; ');
+  check(afterAmpiezza.values[0] === valuesTold, `the values are told as "${afterAmpiezza.values[0]}"`);
+  check(toldAmplitude.test(afterAmpiezza.curve[0]), `the curve is told as "${afterAmpiezza.curve[0]}"`);
+  const amplitudeTells = await plotTells(page, tree);
+  check(amplitudeTells.startsWith(`${afterAmpiezza.curve[0]} `), `the plot tells "${amplitudeTells}"`);
   // The window's fields, list and values look as they do when typed into
   // the window itself.
   const reference = await openPage(browser, run);
@@ -1923,6 +1982,14 @@ async function driveMirror(browser, run, address, options) {
     workedExample,
     ...fmaxEcho('6000'),
   ]);
+  // "Fase " shows only the Fmax echo: the values told again, once.
+  const afterFase = await expectTold(page, 'mirror-told-phase', { values: 2, curve: 2 });
+  check(toldPhase.test(afterFase.curve[1]), `the phase is told as "${afterFase.curve[1]}"`);
+  const bothTell = await plotTells(page, tree);
+  check(
+    bothTell.startsWith(`${afterFase.curve[0]} ${afterFase.curve[1]} `),
+    `with both curves the plot tells "${bothTell}"`,
+  );
 
   // Tab from R (the window's focus is on Fmax, clicked above): the window's
   // order, the window's focus moving with the element's. Keys sent to the
@@ -1953,6 +2020,9 @@ async function driveMirror(browser, run, address, options) {
   await page.keyboard.press(' ');
   await checker.expect('mirror-reset', 'grid', ['--design-labels', workedExample, ...fmaxEcho('6000')]);
   console.log('ok: mirror-tab');
+  const afterReset = await plotTells(page, tree);
+  check(afterReset.startsWith('Nessuna curva. '), `after "Reset" the plot tells "${afterReset}"`);
+  await expectTold(page, 'mirror-told-reset', { values: 2, curve: 2 });
   // A click on the window while the page's focus is among the elements: the
   // clicked field's element takes it, and what is typed reaches the field.
   // The keys wait until the focus is there (expectFocus waits for it): sent
