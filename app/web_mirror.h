@@ -118,8 +118,8 @@ class WebMirror final : public QObject {
   std::vector<std::pair<const QObject*, int>> owners_;
   // The focusable controls in the window's focus chain.
   std::vector<int> tabOrder_;
-  emscripten::val valuesRegion_;
-  emscripten::val curveRegion_;
+  emscripten::val valuesRegion_ = emscripten::val::undefined();
+  emscripten::val curveRegion_ = emscripten::val::undefined();
   bool valuesChanged_ = false;  // since the last AnnounceValues()
   bool built_ = false;          // every element has had its first Sync()
   // Whether the page's focus was among the elements when the window was

@@ -1695,7 +1695,11 @@ async function plotTells(page, tree) {
     const { nodes } = await tree.send('Accessibility.getFullAXTree');
     const node = nodes.find((n) => !n.ignored && n.name && n.name.value === mirrorPlot);
     const accessible = node && node.description ? node.description.value : '';
-    check(accessible === described, `the plot's accessible description is "${accessible}", its text "${described}"`);
+    // The tree collapses runs of blanks ("Fase  aggiungono").
+    check(
+      accessible === described.replace(/\s+/g, ' '),
+      `the plot's accessible description is "${accessible}", its text "${described}"`,
+    );
   }
   return described;
 }
