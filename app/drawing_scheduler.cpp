@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/trace.h"
+
 namespace bandpass {
 
 DrawingScheduler::DrawingScheduler(Draw draw) : draw_(std::move(draw)) {
@@ -46,11 +48,13 @@ void DrawingScheduler::Stop() {
 }
 
 void DrawingScheduler::Slice(std::chrono::nanoseconds time) {
+  Trace("slice-begin");
   const auto end = std::chrono::steady_clock::now() + time;
   bool done = false;
   do {
     done = draw_(slicing_.stepsPerLook);
   } while (!done && std::chrono::steady_clock::now() < end);
+  Trace("slice-end");
   emit sliceEnded();
   if (done) {
     End();
@@ -64,6 +68,7 @@ void DrawingScheduler::End() {
   sliceTimer_.stop();
   drawing_ = false;
   SetBusyPointer(false);
+  Trace("drawing-end");
   emit drawingEnded();
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/form1.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
@@ -17,6 +18,7 @@
 #include "app/control_table.h"
 #include "app/light_palette.h"
 #include "app/screen_twips.h"
+#include "app/trace.h"
 #include "design/number_text.h"
 #include "response/sweep.h"
 
@@ -31,6 +33,12 @@ Form1::Form1() : plot_(*this) {
   plot_.setGeometry(rect());
   ConnectHandlers();
   controls_.text1->setFocus();
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+  Trace("close");
+  QWidget::closeEvent(event);
+  if (event->isAccepted()) plot_.StopDrawing();
 }
 
 void Form1::resizeEvent(QResizeEvent* event) {

@@ -58,6 +58,8 @@ class Form1 : public QWidget {
  protected:
   // The plot covers the whole client area.
   void resizeEvent(QResizeEvent* event) override;
+  // A window asked to close draws no more: the program ends with it.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void ConnectHandlers();

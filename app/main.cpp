@@ -11,6 +11,7 @@
 
 #include "app/application_setup.h"
 #include "app/form1.h"
+#include "app/trace.h"
 
 // The parameters go unused, but Qt's entry point for Windows programs calls
 // main(int, char**) (as qMain), so it must have them.
@@ -34,6 +35,7 @@ int main(int /*argc*/, char** /*argv*/) {
 #endif
   QApplication app(count, arguments);
   bandpass::SetUpApplication();
+  bandpass::TraceWindowSystem(app);
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.bandpass.bandpass"));
 #ifndef Q_OS_WASM
   // In a browser the page's own icons (its favicon, its manifest's) stand

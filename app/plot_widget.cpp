@@ -82,6 +82,11 @@ void PlotWidget::ClearSurface() {
   scheduler_.Stop();  // and only then has drawing ended
 }
 
+void PlotWidget::StopDrawing() {
+  list_.Clear();
+  scheduler_.Stop();
+}
+
 void PlotWidget::DrawGrid() {
   list_.Append(PlotItem::Grid(Geometry()));
   if (!Drawing()) {

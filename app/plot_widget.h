@@ -69,6 +69,9 @@ class PlotWidget final : public QWidget {
   void ClearSurface();
   void DrawGrid();
   void RunSweep(const FilterDesign& design, Curve curve);
+  // Drops what waits to be drawn and stops the sweep being drawn (its
+  // workers joined), leaving the surface as it is, and ends the drawing.
+  void StopDrawing();
 
   // True while drawing goes on from the event loop: a sweep, what waits
   // behind it, or the list drawn again at a new scale.

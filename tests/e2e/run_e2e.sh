@@ -88,6 +88,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
 work=$(mktemp -d "${TMPDIR:-/tmp}/bandpass-e2e.XXXXXX")
+trace="$work/trace"
+sweep_mark=0
 rm -rf "$artifacts"
 xvfb_pid=
 wm_pid=
@@ -150,6 +152,10 @@ fail() {
 }
 
 now() { date +%s%N; }
+# The program's trace (app/trace.h): how many lines it holds, and those
+# after the first N.
+trace_lines() { wc -l <"$trace"; }
+trace_after() { tail -n +"$(($1 + 1))" "$trace"; }
 # A deadline N seconds from now, and whether it is still ahead.
 deadline_in() { echo $(($(now) + $1 * 1000000000)); }
 before() { [ "$(now)" -lt "$1" ]; }
@@ -283,7 +289,10 @@ launch() {
   (($#)) && shift
   local run=("$app")
   if $wine; then run=(wine "$app"); fi
-  env "${assignments[@]}" "${run[@]}" "$@" >"$work/app.log" 2>&1 &
+  # The program's trace of what it does, in order (app/trace.h), begun anew
+  # for each run.
+  : >"$trace"
+  env BANDPASS_TRACE="$trace" "${assignments[@]}" "${run[@]}" "$@" >"$work/app.log" 2>&1 &
   app_pid=$!
   local how="${assignments[*]} $app $*"
   window=
@@ -522,13 +531,16 @@ expect reset --plot grid --design-labels "$chebyschev"
 # server keeps what the window last showed, and queues what is sent to the
 # program while it is held.
 #
-# All the while the program answers the window system within 0.5 s: the
-# window manager's ping (_NET_WM_PING, sent by wm_ping.py) on X11, and under
-# Wine the WM_NULL message (sent every 250 ms by wm_null_probe.exe, which
-# also asks IsHungAppWindow). Each ping goes while the curve is seen
-# unfinished before and after it. A window manager offers to kill a program
-# that does not answer; Windows greys its window as "(Not Responding)" and
-# offers to close it.
+# All the while the program answers the window system. On X11 the window
+# manager's ping (_NET_WM_PING, sent by wm_ping.py) goes with the program
+# held, the curve seen unfinished before and after it; the program's trace
+# (app/trace.h, BANDPASS_TRACE) must show the ping taken up before the
+# drawing ended, which a sweep that kept the event loop to itself would
+# fail however fast the machine. Under Wine the WM_NULL message (sent every
+# 250 ms by wm_null_probe.exe, which also asks IsHungAppWindow) must be
+# answered within 0.5 s. A window manager offers to kill a program that does
+# not answer; Windows greys its window as "(Not Responding)" and offers to
+# close it.
 
 # Holds the program: returns once every thread of it has stopped.
 hold() {
@@ -558,11 +570,16 @@ measure_reach() {
 growing() { ((first == 0 && last >= 0 && columns == last + 1 && last < edge - 20)); }
 # A look, the program held, that must show the curve still growing: what was
 # sent to the program since it was seen growing meets it in the sweep.
+# The screen can lag the program by a paint: the program's trace must also
+# show the drawing not yet ended since the click that began it.
 still_growing() {
   step=$((step + 1))
   shot="$work/$(printf '%02d' "$step")-$1.ppm"
   measure_reach
   growing || fail "$2 (columns $first to $last of 0 to $edge)" "$shot"
+  if ! $wine && trace_after "$sweep_mark" | grep -qx drawing-end; then
+    fail "$2: the program's trace shows the drawing ended" "$shot"
+  fi
 }
 # Sends a click with the program held, then lets it go a moment at a time,
 # holding it for each look, until a look shows the curve growing: part of
@@ -574,6 +591,7 @@ click_and_await_growing() {
   step=$((step + 1))
   shot="$work/$(printf '%02d' "$step")-$name.ppm"
   hold
+  sweep_mark=$(trace_lines)
   click "$@"
   until=$(deadline_in 30)
   while true; do
@@ -600,19 +618,32 @@ long_click() {
     wine "$probe" Form1 4 250 500 >"$work/ping.log" 2>&1 &
     ping_pid=$!
   else
-    coproc pinger { exec "$python" "$here/wm_ping.py" "$window" 0.5 2>&1; }
+    # A limit on failure only: the order below is the test.
+    coproc pinger { exec "$python" "$here/wm_ping.py" "$window" 60 2>&1; }
     ping_pid=$!
     ping_in=${pinger[1]} ping_out=${pinger[0]}
     read -r -t 30 line <&"$ping_out" || :
-    [[ $line == ready ]] || fail "wm_ping.py did not start: $line"
+    [[ $line == "ready "* ]] || fail "wm_ping.py did not start: $line"
+    local ping_atom=${line#ready } mark order
     for i in 1 2 3 4; do
-      let_go
+      # Sent while the program is held: it meets the ping in the middle of
+      # its sweep, and must take it up there, before the drawing ends.
+      mark=$(trace_lines)
       echo ping >&"$ping_in"
-      read -r -t 30 line <&"$ping_out" || fail "wm_ping.py gave no word within 30 s of ping $i"
+      read -r -t 30 line <&"$ping_out" || fail "wm_ping.py did not send ping $i within 30 s"
+      [[ $line == sent ]] || fail "wm_ping.py: $line"
+      let_go
+      read -r -t 90 line <&"$ping_out" || fail "wm_ping.py gave no word within 90 s of ping $i"
       hold
-      echo "  ping $i: $line"
-      [[ $line == answered* ]] ||
-        fail "the program did not answer the window system within 0.5 s during the long click ($line)"
+      order=$(trace_after "$mark" | awk -v ping="client-message $ping_atom" '
+        $0 == ping { print "answered after " ends " slices"; found = 1; exit }
+        $0 == "slice-end" { ends++ }
+        $0 == "drawing-end" { print "the drawing ended first"; exit }
+        END { if (!found && !NR) print "no trace" }')
+      echo "  ping $i: $line; in the program's trace, $order"
+      [[ $line == answered* ]] || fail "the program did not answer the window system during the long click ($line)"
+      [[ $order == "answered after "* ]] ||
+        fail "the program did not take up the window manager's ping during the sweep: $order"
       still_growing "long-click-ping-$i" "the sweep was not seen unfinished after ping $i"
     done
     let_go
@@ -640,7 +671,11 @@ long_click() {
     status=$?
   fi
   ping_pid=
-  [ "$status" -eq 0 ] || fail "the program did not answer the window system within 0.5 s during the long click"
+  if $wine; then
+    [ "$status" -eq 0 ] || fail "the program did not answer the window system within 0.5 s during the long click"
+  else
+    [ "$status" -eq 0 ] || fail "the program did not answer every ping of the window system during the long click"
+  fi
   echo "ok: answered the window system during the long click"
 }
 long_click
@@ -692,13 +727,15 @@ input_during_drawing() {
 }
 input_during_drawing
 
-# Closing during a long click ends the program at once: within 0.5 s of
-# the request to close (a few seconds under the sanitizers, whose exit checks
-# take time). The request is the one a window manager sends for alt+F4 or the
-# close button, WM_DELETE_WINDOW, sent with the program held in the middle of
-# its sweep, so that it meets the request while drawing.
+# Closing during a long click ends the program at once: no slice of drawing
+# begins after the window is asked to close, as the program's trace shows,
+# and the program ends with status 0. The request is the one a window
+# manager sends for alt+F4 or the close button, WM_DELETE_WINDOW, sent with
+# the program held in the middle of its sweep, so that it meets the request
+# while drawing. The time to the exit is printed; its limit is one on
+# failure only (longer under the sanitizers, whose exit checks take time).
 close_during_sweep() {
-  local first last columns edge shot start status limit=${BANDPASS_E2E_EXIT_MS:-500}
+  local first last columns edge shot start status limit=${BANDPASS_E2E_EXIT_MS:-30000} after
   click 13320 8040 1575 615          # Command3, "Reset"
   expect close-reset --plot grid
   enter 50000000 10920 4440 975 375  # Text3, Fmax
@@ -728,7 +765,13 @@ PYTHON
   app_pid=
   [ "$status" -eq 0 ] || fail "the program ended with status $status when asked to close during a sweep (output below)
 $(cat "$work/app.log")"
-  echo "ok: closed during a sweep, status 0, $((($(now) - start) / 1000000)) ms after it was let go"
+  after=$(trace_after "$sweep_mark" | awk '
+    $0 == "close" { closed = 1; next }
+    closed && $0 == "slice-begin" { began++ }
+    END { print (closed ? "closed" : "never-closed"), began + 0 }')
+  [[ $after == "closed 0" ]] ||
+    fail "the program's trace does not show a close with no slice of drawing after it: $after (trace: $(trace_after "$sweep_mark" | sort | uniq -c | tr '\n' ' '))"
+  echo "ok: closed during a sweep, status 0, no slice begun after the close, $((($(now) - start) / 1000000)) ms after it was let go"
 }
 close_during_sweep
 launch

@@ -4,22 +4,25 @@
 #
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-"""Pings a window as a window manager does, one ping a line of input, and
-times each answer.
+"""Pings a window as a window manager does, one ping a line of input.
 
     wm_ping.py WINDOW LIMIT
 
-Prints "ready" once connected. For each line read from standard input, sends
-the EWMH ping (a WM_PROTOCOLS client message carrying _NET_WM_PING) to the X
-window WINDOW and waits for the answer: the client sends the message back to
-the root window. Prints "answered in N ms" or "no answer within N ms" and
-waits for the next line; a ping not answered within LIMIT seconds counts as
-not answered. At the end of the input, prints a summary and exits 1 when a
-ping was not answered in time, 0 otherwise. Window managers offer to kill a
-program that stays silent for a few seconds.
+Prints "ready A" once connected, A the atom _NET_WM_PING (which the
+program's trace names, app/trace.h). For each line read from standard
+input, sends the EWMH ping (a WM_PROTOCOLS client message carrying
+_NET_WM_PING) to the X window WINDOW, prints "sent" once the X server has
+it, and waits for the answer: the client sends the message back to the root
+window. Prints "answered in N ms" or "no answer within N ms" and waits for
+the next line; a ping not answered within LIMIT seconds, a limit on failure
+only, counts as not answered. At the end of the input, prints a summary and
+exits 1 when a ping was not answered, 0 otherwise. Window managers offer to
+kill a program that stays silent for a few seconds.
 
 The caller decides when each ping goes, so it can send one only while the
-program is known to be busy (the e2e test holds the program between pings).
+program is known to be busy (the e2e test holds the program as it sends
+each), and checks the order in the program's trace: the ping taken up
+before the drawing ended.
 """
 
 import select
@@ -43,7 +46,7 @@ def main():
     wm_protocols = d.intern_atom("WM_PROTOCOLS")
     net_wm_ping = d.intern_atom("_NET_WM_PING")
     d.sync()
-    print("ready", flush=True)
+    print(f"ready {net_wm_ping}", flush=True)
 
     # Our own timestamps, far from the window manager's, tell our pings apart.
     first_stamp = 0x70000000
@@ -57,7 +60,8 @@ def main():
             data=(32, [net_wm_ping, stamp, window_id, 0, 0]))
         sent = time.monotonic()
         window.send_event(message, event_mask=0)
-        d.flush()
+        d.sync()
+        print("sent", flush=True)
         taken = None
         while taken is None and time.monotonic() - sent <= limit:
             if not d.pending_events():
@@ -74,8 +78,7 @@ def main():
             print(f"no answer within {limit * 1000:.0f} ms", flush=True)
 
     worst = max(answered, default=0.0)
-    print(f"pings: {count} sent, {len(answered)} answered within {limit * 1000:.0f} ms, "
-          f"worst answer {worst * 1000:.0f} ms")
+    print(f"pings: {count} sent, {len(answered)} answered, slowest {worst * 1000:.0f} ms after it was sent")
     return 0 if count and len(answered) == count else 1
 
 

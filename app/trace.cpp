@@ -1,0 +1,75 @@
+// SPDX-FileCopyrightText: 2026 The bandpass developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "app/trace.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QtGlobal>
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace bandpass {
+namespace {
+
+std::FILE* TraceFile() {
+  static std::FILE* const file = [] {
+    const QByteArray path = qgetenv("BANDPASS_TRACE");
+    return path.isEmpty() ? nullptr : std::fopen(path.constData(), "a");
+  }();
+  return file;
+}
+
+// An X11 event as the protocol lays it out, the client message's fields
+// (xcb_client_message_event_t) in place: 32 bytes, the type's code in the
+// low seven bits of the first (the top bit marks a sent event).
+struct X11ClientMessage {
+  std::uint8_t responseType;
+  std::uint8_t format;
+  std::uint16_t sequence;
+  std::uint32_t window;
+  std::uint32_t type;
+  std::uint32_t data32[5];
+};
+static_assert(sizeof(X11ClientMessage) == 32);
+constexpr std::uint8_t kX11ClientMessage = 33;
+
+class WindowSystemTrace final : public QAbstractNativeEventFilter {
+ public:
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) override {
+    if (eventType != "xcb_generic_event_t" || message == nullptr) return false;
+    X11ClientMessage event;
+    std::memcpy(&event, message, sizeof event);
+    if ((event.responseType & 0x7f) != kX11ClientMessage || event.format != 32) return false;
+    char digits[16];
+    const auto written = std::to_chars(digits, digits + sizeof digits, event.data32[0]);
+    Trace("client-message " + std::string(digits, written.ptr));
+    return false;
+  }
+};
+
+}  // namespace
+
+bool TraceOn() { return TraceFile() != nullptr; }
+
+void Trace(std::string_view line) {
+  std::FILE* file = TraceFile();
+  if (file == nullptr) return;
+  std::fwrite(line.data(), 1, line.size(), file);
+  std::fputc('\n', file);
+  std::fflush(file);
+}
+
+void TraceWindowSystem(QCoreApplication& application) {
+  if (!TraceOn()) return;
+  static WindowSystemTrace filter;
+  application.installNativeEventFilter(&filter);
+}
+
+}  // namespace bandpass

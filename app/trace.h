@@ -1,0 +1,33 @@
+// SPDX-FileCopyrightText: 2026 The bandpass developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <string_view>
+
+class QCoreApplication;
+
+namespace bandpass {
+
+// The order of what the program does, for tests that check order rather
+// than speed: with the environment variable BANDPASS_TRACE naming a file,
+// the program appends a line to it for each event below, as it happens,
+// on the window's thread; without it, nothing is written and nothing is
+// watched. A line is written at once (no buffering), so a test that holds
+// the program reads everything that came before.
+//
+//   slice-begin, slice-end   a slice of drawing from the event loop
+//   drawing-end              the drawing has ended (or a clear dropped it)
+//   close                    the window was asked to close
+//   client-message A         an X11 client message for the window, its
+//                            first datum A (the protocol's atom, in
+//                            decimal: _NET_WM_PING for a window manager's
+//                            ping), as the window's thread takes it up
+bool TraceOn();
+void Trace(std::string_view line);
+
+// Watches the window system's messages for the trace, when it is on.
+void TraceWindowSystem(QCoreApplication& application);
+
+}  // namespace bandpass
