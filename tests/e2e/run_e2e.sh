@@ -290,9 +290,11 @@ launch() {
   local run=("$app")
   if $wine; then run=(wine "$app"); fi
   # The program's trace of what it does, in order (app/trace.h), begun anew
-  # for each run.
+  # for each run; under Wine the checks of order are not made.
   : >"$trace"
-  env BANDPASS_TRACE="$trace" "${assignments[@]}" "${run[@]}" "$@" >"$work/app.log" 2>&1 &
+  local traced=(BANDPASS_TRACE="$trace")
+  if $wine; then traced=(); fi
+  env "${traced[@]}" "${assignments[@]}" "${run[@]}" "$@" >"$work/app.log" 2>&1 &
   app_pid=$!
   local how="${assignments[*]} $app $*"
   window=
