@@ -595,17 +595,23 @@ click_and_await_growing() {
   hold
   sweep_mark=$(trace_lines)
   click "$@"
-  until=$(deadline_in 30)
+  # Limits on failure only: 30 s of the program let go (the looks, with it
+  # held, do not count), and 10 minutes in all.
+  local ran=0 went
+  until=$(deadline_in 600)
   while true; do
+    went=$(now)
     let_go
     # The moment the program runs between two looks: it draws a slice or
     # two, never a whole sweep of this length.
     sleep 0.01
     hold
+    ran=$((ran + $(now) - went))
     measure_reach
     growing && break
     ((last == edge)) && fail "no look showed the curve growing: the first with blue points shows columns $first to $last of 0 to $edge" "$shot"
-    before "$until" || fail "no blue curve grew in the plot within 30 s (columns $first to $last)" "$shot"
+    ((ran < 30000000000)) || fail "no blue curve grew in the plot in 30 s of the program let go (columns $first to $last)" "$shot"
+    before "$until" || fail "no blue curve grew in the plot within 10 minutes (columns $first to $last)" "$shot"
   done
 }
 long_click() {
