@@ -177,10 +177,12 @@ case "$what" in
       -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DBENCHMARK_ENABLE_WERROR=OFF \
       -DBENCHMARK_ENABLE_INSTALL=ON -DBENCHMARK_ENABLE_LTO=OFF \
       -DGIT_VERSION="$(echo "$version" | sed 's/^[0-9]*://; s/-[^-]*$//')"
+    # Another run may build its Qt meanwhile; this run's stays in use.
+    qt_unlock_cache
     build_host_checker
     build_web
     install_driver
-    qt_unlock_cache
+    qt_release_prefix
     if [ "$what" = all ]; then test_web; fi
     ;;
 esac

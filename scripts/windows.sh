@@ -150,6 +150,8 @@ if [ "$what" != test ]; then build_qt; fi
 if [ "$what" = build ] || [ "$what" = all ]; then
   build_tool googletest "$(dpkg-query -W -f='${Version}' googletest)" /usr/src/googletest \
     -DCMAKE_TOOLCHAIN_FILE="$repo/$qt_toolchain" -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=OFF
+  # Another run may build its Qt meanwhile; this run's stays in use.
+  qt_unlock_cache
   build_host_checker
   build_windows
 fi
@@ -160,5 +162,6 @@ if [ "$what" = test ]; then
 fi
 if [ "$what" = test ] || [ "$what" = all ]; then
   qt_unlock_cache
+  qt_release_prefix
   test_windows
 fi

@@ -10,13 +10,17 @@
 # qt_compiler and qt_toolchain (the cross compiler and its toolchain file)
 # and qt_lean_keep (the unused parts Qt 6.4 must build anyway).
 # qt_lock_cache locks the cache until the script ends or qt_unlock_cache:
-# two runs that share it take turns. static_qt sets qt_prefix, tools_prefix,
-# qt_patches and qt_stamp, a digest of all that shapes the build (version,
-# configure's and CMake's options, the patches' content, the compiler's
-# --version, the toolchain file, the Debian versions of the tools the
-# compiler drives), and builds Qt unless a build of that stamp is there: a
-# build cut short is taken up where it stopped, an install cut short is
-# done again into an emptied prefix, other versions' trees are removed.
+# two runs that share it take turns at building Qt and the tools, not at
+# building the program. static_qt sets qt_prefix, tools_prefix, qt_patches
+# and qt_stamp, a digest of all that shapes the build (version, configure's
+# and CMake's options, the patches' content, the compiler's --version, the
+# toolchain file, the Debian versions of the tools the compiler drives),
+# and builds Qt unless a build of that stamp is there: a build cut short is
+# taken up where it stopped, an install cut short is done again into an
+# emptied prefix. The cache keeps the Qts of the two stamps used last (each
+# in a folder of its version and stamp); the Qt a run builds against is
+# held in use until the run ends (or qt_release_prefix), and no run removes
+# it meanwhile.
 # BANDPASS_QT_PREFIX names a Qt of one's own (to relink the program with a
 # changed Qt): used as given, never stamped, never deleted.
 # BANDPASS_QT_BUILD_STUB, for the scripts' own tests, runs in place of each
@@ -150,22 +154,31 @@ static_qt() {
     echo "$tag: using the Qt in $qt_prefix as given (BANDPASS_QT_PREFIX)"
     return
   fi
-  qt_prefix=$cache/$qt_version_full tools_prefix=$cache/$qt_version_full
   qt_stamp=$(qt_make_stamp)
-  local work=$cache/build-$qt_version_full old
-  if [ "$(cat "$qt_prefix/.complete" 2>/dev/null)" = "$qt_stamp" ]; then
+  # A Qt of this stamp, wherever it is (a cache written before Qts were kept
+  # by their stamp has it at the version's name); else a new one, named by
+  # version and stamp.
+  qt_prefix=$(qt_find_stamp "$qt_stamp")
+  local work=$cache/build-$qt_version_full-${qt_stamp:0:12} old
+  if [ -n "$qt_prefix" ]; then
+    tools_prefix=$qt_prefix
+    qt_use_prefix
     # A run stopped after the install may have left its work tree.
     rm -rf "$work"
     echo "$tag: static Qt $qt_version_full for $target found in $qt_prefix"
     return
   fi
-  for old in "$cache"/*; do
-    if { [ -f "$old/.complete" ] || [[ $old == "$cache"/build-* ]]; } && [ "$old" != "$work" ]; then
-      rm -rf "$old"
-    fi
+  qt_prefix=$cache/$qt_version_full-${qt_stamp:0:12} tools_prefix=$cache/$qt_version_full-${qt_stamp:0:12}
+  # Work trees of other stamps: builds cut short, which no run takes up now
+  # (the lock is this run's).
+  for old in "$cache"/build-*; do
+    if [ -d "$old" ] && [ "$old" != "$work" ]; then rm -rf "$old"; fi
   done
-  # What an install cut short left, or a build of another stamp: the
-  # install starts from an empty prefix, so nothing stale survives in it.
+  # What installs cut short left, this stamp's or another's: the install
+  # starts from an empty prefix, so nothing stale survives in it.
+  for old in "$cache"/[0-9]*; do
+    if [ -d "$old" ] && [ ! -f "$old/.complete" ]; then rm -rf "$old"; fi
+  done
   rm -rf "$qt_prefix"
   echo "$tag: building static Qt $qt_version_full for $target into $qt_prefix"
   if [ "$(cat "$work/.stamp" 2>/dev/null)" = "$qt_stamp" ]; then
@@ -182,7 +195,50 @@ static_qt() {
   # finds the Qt complete and only removes the tree.
   echo "$qt_stamp" >"$qt_prefix/.complete"
   rm -rf "$work"
+  qt_use_prefix
 }
+
+# The cache's complete Qt of stamp STAMP, if any.
+qt_find_stamp() {
+  local complete
+  for complete in "$cache"/*/.complete; do
+    [ -f "$complete" ] || continue
+    if [ "$(cat "$complete")" = "$1" ]; then
+      dirname "$complete"
+      return
+    fi
+  done
+}
+
+# Takes qt_prefix into use: marks it the most recently used, holds it in use
+# (a shared lock on its .in-use, until the script ends or qt_release_prefix)
+# so that no other run removes it while this one builds against it, and
+# removes the cache's other complete Qts but the most recently used one
+# that no run holds: two stamps are kept, so that two checkouts (or two
+# branches) that build different Qts do not evict each other's.
+qt_use_prefix() {
+  touch "$qt_prefix/.used"
+  exec 7>>"$qt_prefix/.in-use"
+  flock -s 7
+  local old kept=0
+  while IFS= read -r old; do
+    if [ "$old" = "$qt_prefix" ] || [ ! -f "$old/.complete" ]; then continue; fi
+    if ((kept == 0)); then
+      kept=1
+      continue
+    fi
+    # Held by a run that builds against it: it stays until a later run.
+    if (exec 6>>"$old/.in-use" && flock -n -x 6); then
+      echo "$tag: removing the static Qt in $old, used before the last two"
+      rm -rf "$old"
+    fi
+  done < <(find "$cache" -mindepth 2 -maxdepth 2 \( -name .used -o -name .complete \) -printf '%T@ %h\n' |
+    sort -rn | cut -d ' ' -f 2- | awk '!seen[$0]++')
+}
+
+# Lets the Qt go before the tests, which need nothing of it: a program they
+# leave running (a Wine server) would otherwise hold it in use.
+qt_release_prefix() { exec 7>&-; }
 
 # Configures the program's tree TREE with cmake ARGUMENT..., afresh when it
 # was configured against another Qt (its cache would keep that Qt's paths).

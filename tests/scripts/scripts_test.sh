@@ -260,7 +260,7 @@ case_cut_short_build_is_taken_up() {
   # shellcheck disable=SC2016  # expanded by the fake emcc
   printf '#!/bin/sh\necho "emcc ${EMCC_VERSION:-1}"\n' >"$work/fake-emcc/emcc"
   chmod +x "$work/fake-emcc/emcc"
-  local prefix=$work/wasm/$qt_version row step compiler unpacks
+  local prefix row step compiler unpacks left planted
   for row in "configure 1 2" "build 1 1" "install 1 1" "install 2 2"; do
     read -r step compiler unpacks <<<"$row"
     rm -rf "$work/wasm"
@@ -268,15 +268,20 @@ case_cut_short_build_is_taken_up() {
     if STUB_FAIL=$step PATH=$work/fake-emcc:$PATH bash scripts/web.sh qt >"$work/out" 2>&1; then
       fail "$row: a failed $step passed"
     fi
-    [ ! -e "$prefix/.complete" ] || fail "$row: the $step failed, yet the Qt is marked complete"
-    mkdir -p "$prefix"
-    touch "$prefix/stale"
+    [ -z "$(find "$work/wasm" -name .complete)" ] || fail "$row: the $step failed, yet a Qt is marked complete"
+    # A file in each prefix a run cut short left, or in a leftover one.
+    planted=0
+    for left in "$work/wasm/$qt_version"-*; do
+      if [ -d "$left" ]; then touch "$left/stale" && planted=1; fi
+    done
+    if ((planted == 0)); then mkdir -p "$work/wasm/$qt_version-left" && touch "$work/wasm/$qt_version-left/stale"; fi
     EMCC_VERSION=$compiler PATH=$work/fake-emcc:$PATH bash scripts/web.sh qt >"$work/out" 2>&1 ||
       fail "$row: the run after a failed $step: $(tail -5 "$work/out")"
-    [ -s "$prefix/.complete" ] || fail "$row: the run after a failed $step left no complete Qt"
+    prefix=$(find "$work/wasm" -mindepth 2 -maxdepth 2 -name .complete -printf '%h\n')
+    [ "$(echo "$prefix" | grep -c .)" = 1 ] || fail "$row: the run after a failed $step left no one complete Qt"
     [ -f "$prefix/lib/libQt6Gui.a" ] || fail "$row: the install was not done again"
-    [ ! -e "$prefix/stale" ] || fail "$row: a file of before the failed $step stayed in the prefix"
-    [ ! -e "$work/wasm/build-$qt_version" ] || fail "$row: the work tree was kept"
+    [ -z "$(find "$work/wasm" -name stale)" ] || fail "$row: a file of before the failed $step stayed in the cache"
+    [ -z "$(find "$work/wasm" -mindepth 1 -maxdepth 1 -name 'build-*')" ] || fail "$row: the work tree was kept"
     [ "$(stub_steps unpack)" = "$unpacks" ] ||
       fail "$row: unpacked $(stub_steps unpack) times, not $unpacks: $(cat "$work/stub.log")"
   done
@@ -303,7 +308,7 @@ EOF
 }
 
 # The stamp: the same for the same inputs, another for a changed patch or
-# compiler; a build of another stamp is replaced, an older version's removed.
+# compiler; the cache keeps the Qts of the two stamps used last.
 case_stamp_follows_what_shapes_the_build() {
   mkdir -p "$work/patches"
   cp scripts/patches/qt6-base/*.patch "$work/patches/"
@@ -373,18 +378,77 @@ EOF
   sed -i 's/NOT ANDROID)$/NOT ANDROID AND NOT IOS)/' "$work/patches/offscreen-platform-for-wasm.patch"
   patched=$(bash -c "$stamp" bash "$work/patches" "$work/cc")
   [ "$patched" != "$first" ] || fail "a changed patch keeps the stamp"
-  # In a cache: a build of another stamp and an older version's tree go.
+  # In a cache: the Qts of the two stamps used last stay, others go, unless
+  # a run holds one in use.
   bash scripts/web.sh qt >/dev/null
-  local prefix
+  local prefix holder
   prefix=$(find "$work/wasm" -mindepth 1 -maxdepth 1 -name '[0-9]*')
-  mkdir -p "$work/wasm/5.15-old"
-  touch "$work/wasm/5.15-old/.complete"
-  echo other >"$prefix/.complete"
-  touch "$prefix/stale"
+  if [ "$(echo "$prefix" | wc -l)" != 1 ] || [ ! -f "$prefix/.complete" ]; then fail "no one Qt in the cache: $prefix"; fi
+  mkdir -p "$work/wasm/6.0-other" "$work/wasm/5.15-old"
+  echo other >"$work/wasm/6.0-other/.complete"
+  echo old >"$work/wasm/5.15-old/.complete"
+  touch -d '1 hour ago' "$work/wasm/6.0-other/.complete"
+  touch -d '2 hours ago' "$work/wasm/5.15-old/.complete"
+  (exec 6>>"$work/wasm/5.15-old/.in-use" && flock -s 6 && sleep 300) &
+  holder=$!
+  bash scripts/web.sh qt >"$work/out" 2>&1 || fail "web.sh qt: $(cat "$work/out")"
+  [ "$(stub_runs)" = 1 ] || fail "the Qt of the same stamp was built again"
+  [ -d "$work/wasm/6.0-other" ] || fail "the Qt of the stamp used before was removed"
+  [ -d "$work/wasm/5.15-old" ] || fail "a Qt another run holds in use was removed"
+  kill "$holder"
+  { wait "$holder"; } 2>/dev/null || :
   bash scripts/web.sh qt >/dev/null
-  [ "$(stub_runs)" = 2 ] || fail "a Qt of another stamp was kept"
-  [ ! -e "$prefix/stale" ] || fail "a file of the Qt of another stamp stayed"
-  [ ! -e "$work/wasm/5.15-old" ] || fail "an older version's tree was kept"
+  [ ! -e "$work/wasm/5.15-old" ] || fail "a third Qt, used before the last two and held by none, was kept"
+  # A cache of the version's name alone, as runs before the stamps' names
+  # left it, is used as it is.
+  mv "$prefix" "$work/wasm/$qt_version"
+  bash scripts/web.sh qt >/dev/null
+  [ "$(stub_runs)" = 1 ] || fail "the Qt at the version's name was built again"
+  # Another stamp is built beside it, which stays; the older other goes.
+  echo stale-stamp >"$work/wasm/$qt_version/.complete"
+  bash scripts/web.sh qt >/dev/null
+  [ "$(stub_runs)" = 2 ] || fail "no Qt was built for a new stamp"
+  [ -d "$work/wasm/$qt_version" ] || fail "the Qt of the stamp used before was removed"
+  [ ! -e "$work/wasm/6.0-other" ] || fail "a Qt used before the last two was kept"
+  [ "$(find "$work/wasm" -mindepth 1 -maxdepth 1 -name '[0-9]*' | wc -l)" = 2 ] ||
+    fail "not two Qts in the cache: $(ls "$work/wasm")"
+}
+
+# Two runs take turns at building Qt, not at building the program: a run
+# that finds its Qt goes on while another builds its program (on a stub of
+# cmake that holds the program's build of build-windows).
+case_lock_covers_only_the_qt_build() {
+  local bin=$work/cmake-bin a
+  mkdir -p "$bin" "$work/held"
+  cat >"$bin/cmake" <<'STUB'
+#!/bin/sh
+case " $* " in
+  *" --build build-windows "*)
+    touch "$STUB_WAIT/started"
+    i=0
+    until [ -e "$STUB_WAIT/release" ]; do
+      i=$((i + 1))
+      if [ "$i" -gt 3000 ] || [ ! -d "$STUB_WAIT" ]; then exit 1; fi
+      sleep 0.1
+    done
+    ;;
+esac
+exit 0
+STUB
+  chmod +x "$bin/cmake"
+  # The first run in a copy of the scripts, so that its program trees are
+  # not the checkout's.
+  mkdir -p "$work/copy"
+  cp -a scripts cmake "$work/copy/"
+  bash scripts/windows.sh qt >/dev/null
+  PATH="$bin:$PATH" STUB_WAIT=$work/held bash "$work/copy/scripts/windows.sh" build >"$work/a" 2>&1 &
+  a=$!
+  await "the first run's program build" "$a" "$work/a" test -e "$work/held/started"
+  timeout 120 bash scripts/windows.sh qt >"$work/out" 2>&1 ||
+    fail "a run waited for the lock while another built its program: $(cat "$work/out")"
+  grep -q 'found in' "$work/out" || fail "the second run did not find the Qt: $(cat "$work/out")"
+  touch "$work/held/release"
+  { wait "$a"; } 2>/dev/null || :
 }
 
 # A .ci/run ended by SIGKILL takes its background Qt build with it.
