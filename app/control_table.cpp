@@ -48,7 +48,7 @@ constexpr std::array<ControlLayout, 32> kControls{{
     {"Label12", Label, "Att. -40 dB", 9240, 6240, 930, 195, 8.25, kBlue, true, 14, nullptr},
     {"Label13", Label, "Fase 20\u00b0/div.", 10080, 120, 1170, 195, 8.25, kRed, true, 13, nullptr},
     {"Label14", Label, "Fase 0\u00b0", 10320, 6240, 660, 195, 8.25, kRed, true, 15, nullptr},
-    {"Label10", Label, "Freq.max", 8760, 6480, 975, 240, 9.75, kDefault, true, 11, nullptr},
+    {"Label10", Label, "Freq.max", 8760, 6480, 975, 240, 9.75, kDefault, true, 11, "Label16"},
     {"Label15", Label, "Filtri passa velta tipo  Butterworth / Chebyschev.", 120, 6840, 8655, 435, 18,
      kDefault, true, 16, nullptr},
     {"Label7", Label, "Label7", 13440, 2520, 135, 15, 0, kDefault, false, 9, nullptr},

@@ -160,6 +160,7 @@ Form1Controls CreateControls(std::span<const ControlLayout> table, QWidget& form
   Take(made, "Label16", controls.label16);
   Take(made, "Label20", controls.label20);
   Take(made, "Label21", controls.label21);
+  controls.all = std::move(made);
   return controls;
 }
 

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "app/control_table.h"
 
@@ -35,6 +37,8 @@ struct Form1Controls {
   CaptionLabel* label16 = nullptr;
   CaptionLabel* label20 = nullptr;
   CaptionLabel* label21 = nullptr;
+  // Every control made from the table, with its row, in the table's order.
+  std::vector<std::pair<const ControlLayout*, QWidget*>> all;
 };
 
 // Makes every control of `table` a child of `form`, named after its row

@@ -37,8 +37,9 @@ class Form1 : public QWidget {
   // loop (PlotWidget).
   bool Drawing() const { return plot_.Drawing(); }
 
-  // The plot, for the page's mirror of the window.
+  // The plot and the controls, for the page's mirror of the window.
   PlotWidget& Plot() { return plot_; }
+  const Form1Controls& Controls() const { return controls_; }
 
   // For tests, the fuzzer and the benchmarks: what the plot's surface holds,
   // in device pixels (a copy that later drawing does not change), and its

@@ -31,12 +31,6 @@ namespace {
 
 using emscripten::val;
 
-// The window's table gives the Fmax echo (Label16) no caption, though it
-// stands under "Freq.max" (Label10): the caption is linked to it here as
-// the table links the others, so that the echo is named like the component
-// values. An entry the window has linked already is left as it is.
-constexpr std::pair<const char*, const char*> kCaptionsToLink[] = {{"Label10", "Label16"}};
-
 // A control less high than this shows no line that can be read ("Label7",
 // one pixel high). Its width tells nothing: a label that fits its caption
 // has no width at all while its caption is empty.
@@ -125,7 +119,7 @@ EMSCRIPTEN_BINDINGS(bandpass_web_mirror) {
   emscripten::function("bandpassMirrorWindowPress", &OnWindowPress);
 }
 
-WebMirror::WebMirror(QWidget& window, std::span<const ControlLayout> table, val container)
+WebMirror::WebMirror(Form1& window, val container)
     : QObject(&window),
       window_(window),
       container_(std::move(container)),
@@ -135,8 +129,7 @@ WebMirror::WebMirror(QWidget& window, std::span<const ControlLayout> table, val 
   // Tab from the page goes to the elements, not to the window's own
   // element, which keeps every Tab to itself; a click still focuses it.
   if (screen_["tabIndex"].as<int>() >= 0 && !screen_.strictlyEquals(container_)) screen_.set("tabIndex", -1);
-  LinkMissingCaptions(window);
-  Build(table);
+  Build(window);
   const val listener = val::module_property("bandpassMirrorEvent");
   for (const char* type : kPageEvents) container_.call<void>("addEventListener", std::string(type), listener);
   observer_.call<void>("observe", screen_);
@@ -169,20 +162,9 @@ WebMirror::~WebMirror() {
   container_.call<void>("replaceChildren");
 }
 
-void WebMirror::LinkMissingCaptions(QWidget& window) {
-  for (const auto& [captionName, controlName] : kCaptionsToLink) {
-    auto* caption = window.findChild<QLabel*>(QString::fromUtf8(captionName));
-    auto* control = window.findChild<QWidget*>(QString::fromUtf8(controlName));
-    if (caption == nullptr || control == nullptr || caption->buddy() != nullptr) continue;
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
-    if (iface != nullptr && iface->relations(QAccessible::Label).isEmpty()) caption->setBuddy(control);
-  }
-}
-
-void WebMirror::Build(std::span<const ControlLayout> table) {
+void WebMirror::Build(Form1& form) {
   std::vector<QWidget*> captions;
-  for (const ControlLayout& entry : table) {
-    auto* widget = window_.findChild<QWidget*>(QString::fromUtf8(entry.name));
+  for (const auto& [row, widget] : form.Controls().all) {
     QAccessibleInterface* iface = widget != nullptr ? QAccessible::queryAccessibleInterface(widget) : nullptr;
     if (iface == nullptr) continue;
     if (widget->height() < kLowestReadable) continue;
@@ -214,12 +196,10 @@ void WebMirror::Build(std::span<const ControlLayout> table) {
   const auto firstUnfocusable = std::find_if(mirrored_.begin(), mirrored_.end(), [](const Mirrored& m) {
     return m.kind != Kind::Field && m.kind != Kind::List && m.kind != Kind::Button;
   });
-  auto* form = qobject_cast<Form1*>(&window_);
-  QWidget* plot = form != nullptr ? &form->Plot() : nullptr;
-  if (plot != nullptr) connect(&form->Plot(), &PlotWidget::curveEnded, this, [this](const QString& summary) {
-    curveRegion_.set("textContent", Utf8(summary));
-  });
-  mirrored_.insert(firstUnfocusable, Mirrored{Kind::Plot, plot, val::undefined(), {}, {}, false, false, {}, false});
+  connect(&form.Plot(), &PlotWidget::curveEnded, this,
+          [this](const QString& summary) { curveRegion_.set("textContent", Utf8(summary)); });
+  mirrored_.insert(firstUnfocusable,
+                   Mirrored{Kind::Plot, &form.Plot(), val::undefined(), {}, {}, false, false, {}, false});
 
   // The page reads the elements in the window's Tab order, the focusable
   // ones first: the browser's own Tab into and out of the mirror then
@@ -615,14 +595,14 @@ class MirrorStarter final : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::Show) return false;
-    auto* window = qobject_cast<QWidget*>(watched);
-    if (window == nullptr || !window->isWindow() || window->objectName() != QLatin1String("Form1")) return false;
+    auto* window = qobject_cast<Form1*>(watched);
+    if (window == nullptr) return false;
     QCoreApplication::instance()->removeEventFilter(this);
-    QPointer<QWidget> shown(window);
+    QPointer<Form1> shown(window);
     QTimer::singleShot(0, window, [shown] {
       const val container = Document().call<val>("getElementById", std::string("mirror"));
       if (shown != nullptr && !container.isNull() && WebMirror::Current() == nullptr) {
-        new WebMirror(*shown, MainWindowControls(), container);
+        new WebMirror(*shown, container);
       }
     });
     deleteLater();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/control_table.h"
+#include "app/form1.h"
 
 class QAccessibleInterface;
 class QEvent;
@@ -25,9 +26,11 @@ namespace bandpass {
 
 // The window's controls as real HTML elements of the page, for what a
 // browser tells assistive technology: Qt draws the window into a canvas,
-// of which a screen reader learns nothing. Built from the control table and
-// from what Qt's accessibility interfaces say of each control (role, name,
-// value, state, place), not control by control:
+// of which a screen reader learns nothing. Built from the window's own
+// controls (Form1::Controls(), each made from its row of the control table,
+// so that no name is looked up at run time) and from what Qt's
+// accessibility interfaces say of each control (role, name, value, state,
+// place), not control by control:
 //
 //   a field           an <input>, named by its caption
 //   a list            a <select> with the list's items, named by its caption
@@ -56,7 +59,7 @@ namespace bandpass {
 // gets no mirror. The window must outlive the mirror.
 class WebMirror final : public QObject {
  public:
-  WebMirror(QWidget& window, std::span<const ControlLayout> table, emscripten::val container);
+  WebMirror(Form1& window, emscripten::val container);
   ~WebMirror() override;
   WebMirror(const WebMirror&) = delete;
   WebMirror& operator=(const WebMirror&) = delete;
@@ -89,8 +92,7 @@ class WebMirror final : public QObject {
     bool focusable = false;
   };
 
-  void Build(std::span<const ControlLayout> table);
-  static void LinkMissingCaptions(QWidget& window);
+  void Build(Form1& form);
   void Append(Kind kind, QWidget* widget);
   void Watch(QWidget* widget, int index);
   int OwnerOf(const QObject* object) const;

@@ -310,7 +310,7 @@ TEST(Form1ControlsDeathTest, AFaultInTheTableEndsTheProgramAtStartUp) {
   };
   const Row rows[] = {
       {"FieldMissing", "Text3", false, "Label5 names Text3"},
-      {"FmaxLabelMissing", "Label16", false, "no Label16 "},
+      {"FmaxLabelMissing", "Label16", false, "Label10 names Label16"},
       {"ButtonMissing", "Command2", false, "no Command2 "},
       {"ValueLabelMissing", "Label21", false, "Label22 names Label21"},
       {"FieldMadeALabel", "Text1", true, "no Text1 "},
