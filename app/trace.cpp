@@ -4,6 +4,10 @@
 
 #include "app/trace.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/val.h>
+#endif
+
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QCoreApplication>
@@ -56,9 +60,29 @@ class WindowSystemTrace final : public QAbstractNativeEventFilter {
 
 }  // namespace
 
-bool TraceOn() { return TraceFile() != nullptr; }
+#if defined(__EMSCRIPTEN__)
+// In the browser, the page's array globalThis.bandpassTrace, while a test
+// has one there: the line is pushed onto it.
+emscripten::val PageTrace() {
+  emscripten::val trace = emscripten::val::global("bandpassTrace");
+  return emscripten::val::global("Array").call<bool>("isArray", trace) ? trace : emscripten::val::undefined();
+}
+#endif
+
+bool TraceOn() {
+#if defined(__EMSCRIPTEN__)
+  if (!PageTrace().isUndefined()) return true;
+#endif
+  return TraceFile() != nullptr;
+}
 
 void Trace(std::string_view line) {
+#if defined(__EMSCRIPTEN__)
+  if (emscripten::val trace = PageTrace(); !trace.isUndefined()) {
+    trace.call<void>("push", std::string(line));
+    return;
+  }
+#endif
   std::FILE* file = TraceFile();
   if (file == nullptr) return;
   std::fwrite(line.data(), 1, line.size(), file);

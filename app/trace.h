@@ -15,7 +15,9 @@ namespace bandpass {
 // the program appends a line to it for each event below, as it happens,
 // on the window's thread; without it, nothing is written and nothing is
 // watched. A line is written at once (no buffering), so a test that holds
-// the program reads everything that came before.
+// the program reads everything that came before. In the browser the lines
+// go onto the page's array globalThis.bandpassTrace instead, while a test
+// has put one there.
 //
 //   slice-begin, slice-end   a slice of drawing from the event loop
 //   drawing-end              the drawing has ended (or a clear dropped it)

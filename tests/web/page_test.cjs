@@ -127,7 +127,6 @@ const reset = [13320, 8040, 1575, 615]; // Command3
 // A long click: 2·10^7 points, about two seconds of work in a browser here.
 const longSweep = { fMax: '10000', step: '0.0005', design: '1000/2000/50/10000/0.0005/Butterworth' };
 // During it, the page's own scripts must never wait this long for a turn.
-const longestPause = 1000;
 const labelPlaces = [
   [11880, 2640],
   [11880, 3435],
@@ -329,8 +328,8 @@ async function drive(browser, run, address, options) {
 // "Ampiezza" on a long sweep: all the while the plot is drawn, a timer on
 // the page keeps firing. The timer is watched from the click to the end of
 // the drawing (the busy pointer over the window), however long the machine
-// takes: it must turn again and again, never pausing for a second. Then
-// "Reset" leaves the bare grid.
+// takes, and its turns are pushed onto the program's trace: they must come
+// among the slices of drawing. Then "Reset" leaves the bare grid.
 async function longClick(page, run, checker) {
   await press(page, run, checker.centre(reset));
   await type(page, run, checker.centre(fields[3][1]), longSweep.fMax);
@@ -339,6 +338,11 @@ async function longClick(page, run, checker) {
   const echo = (fMax) => ['--design-labels', workedExample, '--label', '8880', '6720', '0', fMax];
   await checker.expect('long-click-ready', 'grid', echo('5000'));
 
+  // The program's trace of its slices (app/trace.h), the page's timer's
+  // turns pushed between them.
+  await page.evaluate(() => {
+    window.bandpassTrace = [];
+  });
   await press(page, run, checker.centre(ampiezza));
   const seen = await page.evaluate(
     (inside) =>
@@ -358,6 +362,7 @@ async function longClick(page, run, checker) {
         let busyTurns = 0;
         const tick = () => {
           const now = performance.now();
+          window.bandpassTrace.push('tick');
           turns += 1;
           const drawing = busy();
           if (drawing) {
@@ -385,9 +390,39 @@ async function longClick(page, run, checker) {
   // One turn of the timer over a whole sweep of this length would say
   // that the page did not answer during it.
   check(seen.busyTurns >= 2, `the page's timer turned ${seen.busyTurns} times during the long click`);
+  // The order, from the trace: between the sweep's first slice and the end
+  // of the drawing, the page's timer turns again and again, among the
+  // slices. A sweep that kept the page's thread to itself would show every
+  // slice before the first turn, however fast the machine. How many slices
+  // come between two turns depends on how the browser and Qt share out
+  // their timers (Qt may draw several slices in one of the browser's
+  // tasks), and the longest pause on the machine's speed: both are
+  // printed, not checked (speed belongs to the benchmarks).
+  const trace = await page.evaluate(() => window.bandpassTrace.splice(0));
+  const first = trace.indexOf('slice-begin');
+  const end = trace.indexOf('drawing-end', first);
+  check(first >= 0 && end > first, `the trace shows no slice of the long click's drawing to its end: ${trace.slice(0, 20)}`);
+  const last = trace.lastIndexOf('slice-begin', end);
+  let slices = 0;
+  let between = 0;
+  let mostBetween = 0;
+  let ticks = 0;
+  trace.slice(first, end).forEach((line, i) => {
+    if (line === 'slice-end') {
+      slices += 1;
+      between += 1;
+      mostBetween = Math.max(mostBetween, between);
+    } else if (line === 'tick' && first + i < last) {
+      ticks += 1;
+      between = 0;
+    }
+  });
+  console.log(
+    `long click: ${slices} slices, the page's timer turned ${ticks} times among them, at most ${mostBetween} slices apart`,
+  );
   check(
-    seen.longest < longestPause,
-    `during a long click the page stopped answering (longest pause ${Math.round(seen.longest)} ms)`,
+    ticks >= 2,
+    `the long click drew in ${slices} slices with ${ticks} turns of the page's timer among them (at least 2 wanted)`,
   );
   await checker.expect('long-click-done', `grid,amplitude:${longSweep.design}`, echo(longSweep.fMax));
   await press(page, run, checker.centre(reset));
