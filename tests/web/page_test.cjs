@@ -1045,6 +1045,22 @@ async function driveLaptop(browser, run, address, options) {
     const fmaxEcho = ['--design-labels', workedExample, '--label', '8880', '6720', '0', '5000'];
     await checker.expect(`${name}-amplitude`, `grid,amplitude:${workedExample}`, fmaxEcho);
 
+    // The wheel over the window scrolls the page, which is taller than
+    // its view (as it is zoomed past the window), and the window keeps its
+    // curve: the wheel never reached it.
+    await page.mouse.move(...checker.centre([2000, 2000, 0, 0]));
+    await page.mouse.wheel({ deltaY: 300 });
+    let wheeled = 0;
+    for (const deadline = Date.now() + 10000; wheeled === 0 && Date.now() < deadline; ) {
+      await new Promise((resolve) => setTimeout(resolve, 50));
+      wheeled = await page.evaluate(() => window.scrollY + document.body.scrollTop);
+    }
+    check(wheeled > 0, `${name}: the wheel over the window did not scroll the page`);
+    console.log(`${name}: the wheel over the window scrolled the page by ${wheeled} px`);
+    await page.evaluate(() => {
+      window.scrollTo(0, 0);
+      document.body.scrollTop = 0;
+    });
     const scrolled = await page.evaluate(() => {
       window.scrollTo(0, document.scrollingElement.scrollHeight);
       const box = document.getElementById('qtcanvas').getBoundingClientRect();
