@@ -3,7 +3,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # The built page names the commit of the tree it was built from, as git
-# tells it now, in its notice and its licences page, with a link to it
+# tells it now, in its notice and its licences page, with a link to it, and
+# carries that commit's tree as an archive (and the diff of a tree with
+# changes), which unpacks to every file of the commit
 # (cmake -P, with -DPAGE, the page's folder, -DSOURCE_DIR and -DHOMEPAGE,
 # project()'s HOMEPAGE_URL). A commit made or a file changed since the
 # last build leaves it stale, and the test fails until the next build.
@@ -59,6 +61,56 @@ else()
   expect("<a href=\"${HOMEPAGE}/commit/${commit}\"><code>${commit}</code></a>" licences "the link to the commit")
   if(NOT changed EQUAL 0)
     expect("<code>-dirty</code>" licences "that the tree had changes")
+  endif()
+endif()
+# The page's own source: the commit's tree, every file of it, and the
+# diff of a tree with changes, which applies to it.
+if(NOT commit STREQUAL "")
+  string(SUBSTRING "${commit}" 0 12 short)
+  file(GLOB archives "${PAGE}/${build}/source/bandpass-*-${short}.tar.gz")
+  list(LENGTH archives found)
+  if(NOT found EQUAL 1)
+    string(APPEND problems "\n  the page carries ${found} archives of commit ${short}, not one")
+  else()
+    get_filename_component(archive "${archives}" NAME)
+    expect("${archive}" notice "the archive's name")
+    expect("<a href=\"source/${archive}\">" licences "the link to the archive")
+    set(unpacked "${PAGE}.source-test")
+    file(REMOVE_RECURSE "${unpacked}")
+    file(MAKE_DIRECTORY "${unpacked}")
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E tar xzf "${archives}" WORKING_DIRECTORY "${unpacked}"
+      RESULT_VARIABLE status)
+    string(REGEX REPLACE "\\.tar\\.gz$" "" root "${archive}")
+    execute_process(COMMAND "${GIT}" -C "${SOURCE_DIR}" ls-tree -r --name-only "${commit}"
+      OUTPUT_VARIABLE tracked OUTPUT_STRIP_TRAILING_WHITESPACE)
+    string(REPLACE "\n" ";" tracked "${tracked}")
+    set(missing 0)
+    foreach(name IN LISTS tracked)
+      if(NOT EXISTS "${unpacked}/${root}/${name}")
+        math(EXPR missing "${missing} + 1")
+      endif()
+    endforeach()
+    list(LENGTH tracked files)
+    file(GLOB_RECURSE extracted LIST_DIRECTORIES false "${unpacked}/${root}/*")
+    list(LENGTH extracted extracted)
+    if(NOT status EQUAL 0 OR files EQUAL 0 OR NOT missing EQUAL 0 OR NOT extracted EQUAL files)
+      string(APPEND problems "\n  ${archive} unpacks with status ${status} to ${extracted} files, ${missing} of the commit's ${files} missing")
+    endif()
+    if(NOT changed EQUAL 0)
+      set(diff "${PAGE}/${build}/source/${root}-dirty.diff")
+      if(NOT EXISTS "${diff}")
+        string(APPEND problems "\n  the page of a tree with changes carries no ${root}-dirty.diff")
+      else()
+        expect("${root}-dirty.diff" notice "the diff's name")
+        execute_process(COMMAND "${GIT}" apply --check "${diff}" WORKING_DIRECTORY "${unpacked}/${root}"
+          RESULT_VARIABLE applies ERROR_VARIABLE why)
+        if(NOT applies EQUAL 0)
+          string(APPEND problems "\n  ${root}-dirty.diff does not apply to the archive's tree: ${why}")
+        endif()
+      endif()
+    endif()
+    file(REMOVE_RECURSE "${unpacked}")
+    message(STATUS "the page carries ${archive}: ${files} files, as commit ${short} holds them")
   endif()
 endif()
 if(NOT problems STREQUAL "")

@@ -936,7 +936,8 @@ function printTransferSize(pageRoot) {
     for (const entry of fs.readdirSync(folder, { withFileTypes: true })) {
       const file = path.join(folder, entry.name);
       if (entry.isDirectory()) {
-        walk(file);
+        // The page's own source is fetched only when asked for.
+        if (entry.name !== 'source') walk(file);
         continue;
       }
       const bytes = fs.readFileSync(file);
