@@ -25,7 +25,20 @@ fail() { echo "FAILED: $*" >&2; exit 1; }
 # failed install leaves half of its files in the prefix.
 export BANDPASS_QT_WASM_CACHE=$work/wasm BANDPASS_QT_MINGW_CACHE=$work/mingw
 export BANDPASS_QT_SOURCE_CACHE=$work/source BANDPASS_QT_BUILD_STUB=$work/stub
-export STUB_LOG=$work/stub.log
+export STUB_LOG=$work/stub.log STUB_AWAIT=$work/await-release
+# What a stub held by STUB_WAIT does: marks it started and waits for the
+# release.
+cat >"$STUB_AWAIT" <<'EOF'
+#!/bin/sh
+touch "$STUB_WAIT/started"
+i=0
+until [ -e "$STUB_WAIT/release" ]; do
+  i=$((i + 1))
+  if [ "$i" -gt 3000 ] || [ ! -d "$STUB_WAIT" ]; then exit 1; fi
+  sleep 0.1
+done
+EOF
+chmod +x "$STUB_AWAIT"
 cat >"$work/stub" <<'EOF'
 #!/bin/sh
 step=$1 work=$2 prefix=$3
@@ -34,15 +47,7 @@ case "$step" in
   unpack) mkdir -p "$work/src" ;;
   configure) mkdir -p "$work/build" ;;
   build)
-    if [ -n "${STUB_WAIT:-}" ]; then
-      touch "$STUB_WAIT/started"
-      i=0
-      until [ -e "$STUB_WAIT/release" ]; do
-        i=$((i + 1))
-        if [ "$i" -gt 3000 ] || [ ! -d "$STUB_WAIT" ]; then exit 1; fi
-        sleep 0.1
-      done
-    fi
+    if [ -n "${STUB_WAIT:-}" ]; then "$STUB_AWAIT" || exit 1; fi
     ;;
   install)
     mkdir -p "$prefix/lib"
@@ -423,15 +428,7 @@ case_lock_covers_only_the_qt_build() {
   cat >"$bin/cmake" <<'STUB'
 #!/bin/sh
 case " $* " in
-  *" --build build-windows "*)
-    touch "$STUB_WAIT/started"
-    i=0
-    until [ -e "$STUB_WAIT/release" ]; do
-      i=$((i + 1))
-      if [ "$i" -gt 3000 ] || [ ! -d "$STUB_WAIT" ]; then exit 1; fi
-      sleep 0.1
-    done
-    ;;
+  *" --build build-windows "*) exec "$STUB_AWAIT" ;;
 esac
 exit 0
 STUB
