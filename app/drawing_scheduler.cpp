@@ -48,6 +48,12 @@ void DrawingScheduler::Stop() {
 }
 
 void DrawingScheduler::Slice(std::chrono::nanoseconds time) {
+  if (DrawingHeldForTesting()) {
+    Trace("slice-held");
+    SetBusyPointer(true);
+    sliceTimer_.start();
+    return;
+  }
   Trace("slice-begin");
   const auto end = std::chrono::steady_clock::now() + time;
   bool done = false;

@@ -90,6 +90,20 @@ void Trace(std::string_view line) {
   std::fflush(file);
 }
 
+bool DrawingHeldForTesting() {
+#if defined(__EMSCRIPTEN__)
+  const emscripten::val hold = emscripten::val::global("bandpassHoldDrawing");
+  if (hold.isTrue()) return true;
+  if (!hold.isNumber()) return false;
+  const double left = hold.as<double>();
+  if (!(left >= 1.0)) return true;
+  emscripten::val::global().set("bandpassHoldDrawing", left - 1.0);
+  return false;
+#else
+  return false;
+#endif
+}
+
 void TraceWindowSystem(QCoreApplication& application) {
   if (!TraceOn()) return;
   static WindowSystemTrace filter;

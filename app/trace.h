@@ -20,6 +20,8 @@ namespace bandpass {
 // has put one there.
 //
 //   slice-begin, slice-end   a slice of drawing from the event loop
+//   slice-held               a slice's turn while a test holds the drawing
+//                            (DrawingHeldForTesting)
 //   drawing-end              the drawing has ended (or a clear dropped it)
 //   close                    the window was asked to close
 //   client-message A         an X11 client message for the window, its
@@ -28,6 +30,15 @@ namespace bandpass {
 //                            ping), as the window's thread takes it up
 bool TraceOn();
 void Trace(std::string_view line);
+
+// In the browser, for a slice of drawing about to begin: true while a test
+// has set the page's globalThis.bandpassHoldDrawing to true, or to a number
+// of slices that has run out (each slice let through counts one down).
+// Drawing from the event loop then takes no step, its slices only come
+// round again, so that the test can send input that must meet a drawing
+// under way, however fast the machine (elsewhere a test holds the whole
+// program with SIGSTOP). Always false outside the browser.
+bool DrawingHeldForTesting();
 
 // Watches the window system's messages for the trace, when it is on.
 void TraceWindowSystem(QCoreApplication& application);

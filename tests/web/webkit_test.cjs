@@ -374,9 +374,10 @@ function reach(checker, shot) {
 }
 
 // "Ampiezza" on 2e8 points; while it draws, Fmax and the step are typed
-// back to the worked example's. The curve must still be short of the
-// plot's right edge once the typing is done, and still grow after it: the
-// keys came while the sweep ran. "Reset" then ends it, and the next
+// back to the worked example's, the drawing held by the program after two
+// slices until the typing is done (the trace shows it). The curve must be
+// short of the plot's right edge once the typing is done, and grow after
+// it: the keys came while the sweep ran. "Reset" then ends it, and the next
 // "Ampiezza" must draw the worked example: every key arrived, in order.
 async function typeDuringLongClick(webkit, checker) {
   await webkit.click(checker.centre(reset));
@@ -384,11 +385,28 @@ async function typeDuringLongClick(webkit, checker) {
   await type(webkit, checker.centre(fields[4][1]), longSweep.step);
   await checker.expect('long-click-ready', 'grid', echo('5000'));
 
+  // The program lets two slices of the sweep through, then holds its
+  // drawing (app/trace.h) until the typing is done: the keys meet the sweep
+  // part way, on any machine. Its trace shows the order.
+  await webkit.evaluate(() => {
+    window.bandpassTrace = [];
+    window.bandpassHoldDrawing = 2;
+  });
   await webkit.click(checker.centre(ampiezza));
   const asked = Date.now();
   await type(webkit, checker.centre(fields[3][1]), fields[3][0]);
   await type(webkit, checker.centre(fields[4][1]), fields[4][0]);
   const typed = Date.now() - asked;
+  const order = await webkit.evaluate(() => {
+    window.bandpassTrace.push('typed');
+    window.bandpassHoldDrawing = false;
+    return window.bandpassTrace.slice();
+  });
+  const drawn = order.filter((line) => line === 'slice-end').length;
+  check(
+    drawn === 2 && order.includes('slice-held') && !order.includes('drawing-end'),
+    `the typing did not meet the sweep part way and held: ${JSON.stringify(order.slice(0, 12))}`,
+  );
   const afterTyping = path.join(checker.options.artifacts, 'long-click-typed.png');
   await webkit.screenshot({ path: afterTyping });
   const then = reach(checker, afterTyping);
