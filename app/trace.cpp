@@ -8,6 +8,10 @@
 #include <emscripten/val.h>
 #endif
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QCoreApplication>
@@ -25,7 +29,8 @@ namespace {
 std::FILE* TraceFile() {
   static std::FILE* const file = [] {
     const QByteArray path = qgetenv("BANDPASS_TRACE");
-    return path.isEmpty() ? nullptr : std::fopen(path.constData(), "a");
+    // Binary: a line ends in LF on every system.
+    return path.isEmpty() ? nullptr : std::fopen(path.constData(), "ab");
   }();
   return file;
 }
@@ -47,7 +52,15 @@ constexpr std::uint8_t kX11ClientMessage = 33;
 class WindowSystemTrace final : public QAbstractNativeEventFilter {
  public:
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) override {
-    if (eventType != "xcb_generic_event_t" || message == nullptr) return false;
+    if (message == nullptr) return false;
+#if defined(_WIN32)
+    // A window's message as its window procedure takes it up.
+    if (eventType == "windows_generic_MSG") {
+      if (static_cast<const MSG*>(message)->message == WM_NULL) Trace("wm-null");
+      return false;
+    }
+#endif
+    if (eventType != "xcb_generic_event_t") return false;
     X11ClientMessage event;
     std::memcpy(&event, message, sizeof event);
     if ((event.responseType & 0x7f) != kX11ClientMessage || event.format != 32) return false;

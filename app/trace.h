@@ -28,6 +28,8 @@ namespace bandpass {
 //                            first datum A (the protocol's atom, in
 //                            decimal: _NET_WM_PING for a window manager's
 //                            ping), as the window's thread takes it up
+//   wm-null                  on Windows, a WM_NULL message for a window, as
+//                            its window procedure takes it up
 bool TraceOn();
 void Trace(std::string_view line);
 

@@ -290,10 +290,10 @@ launch() {
   local run=("$app")
   if $wine; then run=(wine "$app"); fi
   # The program's trace of what it does, in order (app/trace.h), begun anew
-  # for each run; under Wine the checks of order are not made.
+  # for each run; under Wine the program is given its path on drive Z:.
   : >"$trace"
   local traced=(BANDPASS_TRACE="$trace")
-  if $wine; then traced=(); fi
+  if $wine; then traced=(BANDPASS_TRACE="Z:${trace//\//\\}"); fi
   env "${traced[@]}" "${assignments[@]}" "${run[@]}" "$@" >"$work/app.log" 2>&1 &
   app_pid=$!
   local how="${assignments[*]} $app $*"
@@ -533,16 +533,16 @@ expect reset --plot grid --design-labels "$chebyschev"
 # server keeps what the window last showed, and queues what is sent to the
 # program while it is held.
 #
-# All the while the program answers the window system. On X11 the window
-# manager's ping (_NET_WM_PING, sent by wm_ping.py) goes with the program
-# held, the curve seen unfinished before and after it; the program's trace
-# (app/trace.h, BANDPASS_TRACE) must show the ping taken up before the
-# drawing ended, which a sweep that kept the event loop to itself would
-# fail however fast the machine. Under Wine the WM_NULL message (sent every
-# 250 ms by wm_null_probe.exe, which also asks IsHungAppWindow) must be
-# answered within 0.5 s. A window manager offers to kill a program that does
-# not answer; Windows greys its window as "(Not Responding)" and offers to
-# close it.
+# All the while the program answers the window system: the window
+# manager's ping (_NET_WM_PING, sent by wm_ping.py) on X11, WM_NULL (posted,
+# then sent with SendMessageTimeout by wm_null_probe.exe, which also asks
+# IsHungAppWindow) under Wine. Each ask goes with the program held, the
+# curve seen unfinished before and after it; the program's trace
+# (app/trace.h, BANDPASS_TRACE) must show it taken up before the drawing
+# ended, which a sweep that kept the event loop to itself would fail however
+# fast the machine. A window manager offers to kill a program that does not
+# answer; Windows greys its window as "(Not Responding)" and offers to close
+# it.
 
 # Holds the program: returns once every thread of it has stopped.
 hold() {
@@ -579,7 +579,7 @@ still_growing() {
   shot="$work/$(printf '%02d' "$step")-$1.ppm"
   measure_reach
   growing || fail "$2 (columns $first to $last of 0 to $edge)" "$shot"
-  if ! $wine && trace_after "$sweep_mark" | grep -qx drawing-end; then
+  if trace_after "$sweep_mark" | grep -qx drawing-end; then
     fail "$2: the program's trace shows the drawing ended" "$shot"
   fi
 }
@@ -614,6 +614,21 @@ click_and_await_growing() {
     before "$until" || fail "no blue curve grew in the plot within 10 minutes (columns $first to $last)" "$shot"
   done
 }
+# Reads into line the next word of the pinger (wm_ping.py or
+# wm_null_probe.exe), passing over anything else Wine may print, within
+# $1 seconds.
+pinger_says() {
+  local until
+  until=$(deadline_in "$1")
+  while before "$until"; do
+    read -r -t "$1" line <&"$ping_out" || return 1
+    line=${line%$'\r'}
+    case $line in
+      ready* | sent | answered* | "no answer"* | "called hung" | "the window is gone" | pings:* | WM_NULL:*) return 0 ;;
+    esac
+  done
+  return 1
+}
 long_click() {
   local first last columns edge until shot start status line i ping_in ping_out
   enter 50000000 10920 4440 975 375  # Text3, Fmax
@@ -621,41 +636,46 @@ long_click() {
   start=$(now)
   click_and_await_growing long-click-midway 13200 5520 1575 615  # Command1, "Ampiezza"
   echo "ok: long-click-midway (the curve covers plot columns 0 to $last of 0 to $edge)"
+  # The window system's ask, with a limit on failure only (the order below
+  # is the test): the window manager's ping on X11, WM_NULL under Wine.
+  local ping_line mark order what
   if $wine; then
-    let_go
-    wine "$probe" Form1 4 250 500 >"$work/ping.log" 2>&1 &
-    ping_pid=$!
+    what=wm_null_probe.exe
+    coproc pinger { exec wine "$probe" Form1 60000 2>&1; }
   else
-    # A limit on failure only: the order below is the test.
+    what=wm_ping.py
     coproc pinger { exec "$python" "$here/wm_ping.py" "$window" 60 2>&1; }
-    ping_pid=$!
-    ping_in=${pinger[1]} ping_out=${pinger[0]}
-    read -r -t 30 line <&"$ping_out" || :
-    [[ $line == "ready "* ]] || fail "wm_ping.py did not start: $line"
-    local ping_atom=${line#ready } mark order
-    for i in 1 2 3 4; do
-      # Sent while the program is held: it meets the ping in the middle of
-      # its sweep, and must take it up there, before the drawing ends.
-      mark=$(trace_lines)
-      echo ping >&"$ping_in"
-      read -r -t 30 line <&"$ping_out" || fail "wm_ping.py did not send ping $i within 30 s"
-      [[ $line == sent ]] || fail "wm_ping.py: $line"
-      let_go
-      read -r -t 90 line <&"$ping_out" || fail "wm_ping.py gave no word within 90 s of ping $i"
-      hold
-      order=$(trace_after "$mark" | awk -v ping="client-message $ping_atom" '
-        $0 == ping { print "answered after " ends " slices"; found = 1; exit }
-        $0 == "slice-end" { ends++ }
-        $0 == "drawing-end" { print "the drawing ended first"; exit }
-        END { if (!found && !NR) print "no trace" }')
-      echo "  ping $i: $line; in the program's trace, $order"
-      [[ $line == answered* ]] || fail "the program did not answer the window system during the long click ($line)"
-      [[ $order == "answered after "* ]] ||
-        fail "the program did not take up the window manager's ping during the sweep: $order"
-      still_growing "long-click-ping-$i" "the sweep was not seen unfinished after ping $i"
-    done
-    let_go
   fi
+  ping_pid=$!
+  # The pinger's output through a copy of bash's descriptor, which bash
+  # closes as soon as the pinger ends: its last word stays readable.
+  ping_in=${pinger[1]}
+  exec {ping_out}<&"${pinger[0]}"
+  pinger_says 60 || fail "$what did not start: $line"
+  [[ $line == ready* ]] || fail "$what did not start: $line"
+  if $wine; then ping_line=wm-null; else ping_line="client-message ${line#ready }"; fi
+  for i in 1 2 3 4; do
+    # Sent while the program is held: it meets the ask in the middle of its
+    # sweep, and must take it up there, before the drawing ends.
+    mark=$(trace_lines)
+    echo ping >&"$ping_in"
+    pinger_says 30 || fail "$what did not send ask $i within 30 s"
+    [[ $line == sent ]] || fail "$what: $line"
+    let_go
+    pinger_says 120 || fail "$what gave no word within 120 s of ask $i"
+    hold
+    order=$(trace_after "$mark" | awk -v ping="$ping_line" '
+      $0 == ping { print "answered after " ends + 0 " slices"; found = 1; exit }
+      $0 == "slice-end" { ends++ }
+      $0 == "drawing-end" { print "the drawing ended first"; exit }
+      END { if (!found && !NR) print "no trace" }')
+    echo "  ask $i: $line; in the program's trace, $order"
+    [[ $line == answered* ]] || fail "the program did not answer the window system during the long click ($line)"
+    [[ $order == "answered after "* ]] ||
+      fail "the program did not take up the window system's ask during the sweep: $order"
+    still_growing "long-click-ping-$i" "the sweep was not seen unfinished after ask $i"
+  done
+  let_go
   step=$((step + 1))
   shot="$work/$(printf '%02d' "$step")-long-click-done.ppm"
   until=$(deadline_in 90)
@@ -667,23 +687,13 @@ long_click() {
     sleep 0.2
   done
   echo "ok: long-click-done (after $((($(now) - start) / 1000000)) ms, the held looks included, the curve covers plot columns 0 to $edge)"
-  if $wine; then
-    wait "$ping_pid"
-    status=$?
-    sed 's/^/  /' "$work/ping.log"
-  else
-    exec {ping_in}>&-
-    read -r -t 30 line <&"$ping_out"
-    echo "  $line"
-    wait "$ping_pid"
-    status=$?
-  fi
+  exec {ping_in}>&-
+  pinger_says 60 && echo "  $line"
+  wait "$ping_pid"
+  status=$?
+  exec {ping_out}<&-
   ping_pid=
-  if $wine; then
-    [ "$status" -eq 0 ] || fail "the program did not answer the window system within 0.5 s during the long click"
-  else
-    [ "$status" -eq 0 ] || fail "the program did not answer every ping of the window system during the long click"
-  fi
+  [ "$status" -eq 0 ] || fail "the program did not answer every ask of the window system during the long click"
   echo "ok: answered the window system during the long click"
 }
 long_click

@@ -2,20 +2,25 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Asks a window for a sign of life as Windows itself does, and times each
-// answer.
+// Asks a window for a sign of life as Windows itself does, one ask a line
+// of input.
 //
-//   wm_null_probe TITLE SECONDS INTERVAL_MS LIMIT_MS
+//   wm_null_probe TITLE LIMIT_MS
 //
-// Finds the top-level window titled TITLE (waiting up to 10 s for it), then
-// for SECONDS seconds sends it WM_NULL with SendMessageTimeout every
-// INTERVAL_MS milliseconds, allowing LIMIT_MS for each answer, and asks
-// IsHungAppWindow about it. Windows greys a window that stops answering and
-// titles it "(Not Responding)", and offers to close the program.
+// Finds the top-level window titled TITLE (waiting up to 10 s for it) and
+// prints "ready". For each line read from standard input, posts WM_NULL to
+// the window and prints "sent" once it is in the window's queue (so that a
+// caller holding the program knows the program meets it when let go); then
+// sends WM_NULL with SendMessageTimeout, allowing LIMIT_MS (a limit on
+// failure only), and asks IsHungAppWindow about the window. Prints
+// "answered in N ms", "no answer within N ms" or "called hung", and waits
+// for the next line. Windows greys a window that stops answering and titles
+// it "(Not Responding)", and offers to close the program.
 //
-// Prints the count, the worst answer and the failures; exits 0 when every
-// message was answered in time and the window was never called hung, 1
-// otherwise, 2 on bad arguments.
+// At the end of the input, prints a summary; exits 0 when every ask was
+// answered and the window was never called hung, 1 otherwise, 2 on bad
+// arguments. The caller checks the order in the program's trace (the
+// WM_NULL taken up before the drawing ended).
 #include <windows.h>
 
 #include <cstdio>
@@ -23,21 +28,19 @@
 
 namespace {
 
-double Seconds(LARGE_INTEGER from, LARGE_INTEGER to, LARGE_INTEGER frequency) {
-  return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
+double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to, LARGE_INTEGER frequency) {
+  return static_cast<double>(to.QuadPart - from.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: wm_null_probe TITLE SECONDS INTERVAL_MS LIMIT_MS\n");
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: wm_null_probe TITLE LIMIT_MS\n");
     return 2;
   }
   const char* title = argv[1];
-  const double seconds = std::atof(argv[2]);
-  const auto interval = static_cast<DWORD>(std::atoi(argv[3]));
-  const auto limit = static_cast<UINT>(std::atoi(argv[4]));
+  const auto limit = static_cast<UINT>(std::atoi(argv[2]));
 
   HWND window = nullptr;
   for (int i = 0; i < 200 && window == nullptr; ++i) {
@@ -48,34 +51,42 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "wm_null_probe: no window titled %s\n", title);
     return 1;
   }
+  std::printf("ready\n");
+  std::fflush(stdout);
 
-  LARGE_INTEGER frequency, start, now;
+  LARGE_INTEGER frequency;
   QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&start);
-  int sent = 0, late = 0, hung = 0;
+  int asked = 0, late = 0, hung = 0;
   double worst = 0.0;
-  for (;;) {
-    QueryPerformanceCounter(&now);
-    if (Seconds(start, now, frequency) >= seconds) break;
+  char line[256];
+  while (std::fgets(line, sizeof line, stdin) != nullptr) {
+    ++asked;
+    if (!PostMessageA(window, WM_NULL, 0, 0)) {
+      std::printf("the window is gone\n");
+      std::fflush(stdout);
+      return 1;
+    }
+    std::printf("sent\n");
+    std::fflush(stdout);
     LARGE_INTEGER before, after;
     DWORD_PTR result = 0;
     QueryPerformanceCounter(&before);
     const LRESULT answered = SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, limit, &result);
     QueryPerformanceCounter(&after);
-    const double taken = Seconds(before, after, frequency) * 1000.0;
-    ++sent;
+    const double taken = Milliseconds(before, after, frequency);
     if (taken > worst) worst = taken;
     if (!answered) {
-      if (!IsWindow(window)) {
-        std::fprintf(stderr, "wm_null_probe: the window is gone\n");
-        return 1;
-      }
       ++late;
+      std::printf("no answer within %u ms\n", limit);
+    } else if (IsHungAppWindow(window)) {
+      ++hung;
+      std::printf("called hung\n");
+    } else {
+      std::printf("answered in %.0f ms\n", taken);
     }
-    if (IsHungAppWindow(window)) ++hung;
-    Sleep(interval);
+    std::fflush(stdout);
   }
-  std::printf("WM_NULL: %d sent, worst answer %.0f ms, %d not answered within %u ms, called hung %d times\n", sent,
-         worst, late, limit, hung);
-  return sent > 0 && late == 0 && hung == 0 ? 0 : 1;
+  std::printf("WM_NULL: %d asked, slowest answer %.0f ms, %d not answered within %u ms, called hung %d times\n",
+              asked, worst, late, limit, hung);
+  return asked > 0 && late == 0 && hung == 0 ? 0 : 1;
 }
