@@ -1430,6 +1430,13 @@ const failures = [
     qt: '6.4',
   },
   {
+    // A single-page host's answer for the program: no WebAssembly, but a
+    // success of its own type, read through the page's early download.
+    name: 'the program answered with a page',
+    fault: { file: 'bandpass.wasm', kind: 'page' },
+    says: /could not download its program: the server sent something other than the program for bandpass\.wasm \(text\/html, .*reload the page/s,
+  },
+  {
     name: 'bandpass.wasm stalls',
     fault: { file: 'bandpass.wasm', kind: 'hold' },
     says: /could not download its program \(nothing came from the server for 30\u00a0s\).*reload the page/s,
