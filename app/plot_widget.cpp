@@ -101,15 +101,18 @@ void PlotWidget::RunSweep(const FilterDesign& design, Curve curve) {
 }
 
 void PlotWidget::Describe() {
+  if (list_.SummariesVersion() == describedVersion_ && list_.CurvesEnded() == curvesEnded_) return;
+  const std::string separator = QLocale::system().decimalPoint().toStdString();
   if (list_.SummariesVersion() != describedVersion_) {
     describedVersion_ = list_.SummariesVersion();
-    const std::string separator = QLocale::system().decimalPoint().toStdString();
-    setAccessibleDescription(QString::fromStdString(DescribeCurves(list_.Summaries(), separator)) +
-                             QLatin1Char(' ') + QString::fromUtf8(kPlotScales));
+    // Set only when it says something new: each setting is an event to
+    // assistive technology.
+    const QString description = QString::fromStdString(DescribeCurves(list_.Summaries(), separator)) +
+                                QLatin1Char(' ') + QString::fromUtf8(kPlotScales);
+    if (description != accessibleDescription()) setAccessibleDescription(description);
   }
   if (list_.CurvesEnded() != curvesEnded_) {
     curvesEnded_ = list_.CurvesEnded();
-    const std::string separator = QLocale::system().decimalPoint().toStdString();
     emit curveEnded(QString::fromStdString(DescribeCurve(list_.LastCurveEnded(), separator)));
   }
 }

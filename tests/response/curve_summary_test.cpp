@@ -169,6 +169,8 @@ TEST(CurveSummaryBuilderTest, AmplitudeCases) {
        3,
        2,
        5},
+      // Falling off the peak, exactly 3 dB below is still within.
+      {"3 dB below after the peak", {{1, AtDb(-10)}, {2, AtDb(0)}, {3, AtDb(-3)}, {4, AtDb(-4)}}, 0, 2, 2, 3},
       // A later, higher peak moves the band's start past the earlier rise.
       {"a higher peak later", {{1, AtDb(-2.5)}, {2, AtDb(-9)}, {3, AtDb(-6)}, {4, AtDb(1)}, {5, AtDb(-1.5)}}, 1, 4, 4, 5},
       {"above 0 dB", {{1, AtDb(-40)}, {2, AtDb(6)}, {3, AtDb(4)}}, 6, 2, 2, 3},
