@@ -29,6 +29,10 @@ endif()
 set(clipboard_permissions ${PROJECT_SOURCE_DIR}/packaging/web/clipboard_permissions.js)
 target_link_options(bandpass PRIVATE "SHELL:--pre-js ${clipboard_permissions}")
 set_property(TARGET bandpass APPEND PROPERTY LINK_DEPENDS ${clipboard_permissions})
+# A host's policy may forbid making code from text at run time
+# (Content-Security-Policy without 'unsafe-eval'): embind then calls the
+# program's functions without making a JavaScript function for each.
+target_link_options(bandpass PRIVATE "SHELL:-s DYNAMIC_EXECUTION=0")
 
 # The page (index.html, the program's own, with its loading indicator and
 # its messages; its service worker and web app manifest; Qt's loader, the
@@ -46,34 +50,38 @@ set(WEB_WINDOW_WIDTH 1000)
 set(WEB_WINDOW_HEIGHT 680)
 # Qt 6.4's loader draws into a canvas and fetches the program itself, and
 # its compositor needs WebGL; from Qt 6.5 on, the program draws into an
-# element of the page and the page loads the program's script. The page
-# keeps the part for its Qt alone.
+# element of the page. start.js keeps the part for its Qt alone.
 if(Qt6_VERSION VERSION_LESS 6.5)
-  set(WEB_SCREEN_ELEMENT [=[<canvas id="qtcanvas" oncontextmenu="event.preventDefault()"></canvas>]=])
-  set(WEB_APP_SCRIPT "")
+  set(WEB_SCREEN_ELEMENT [=[<canvas id="qtcanvas"></canvas>]=])
   set(WEB_NEEDS_WEBGL true)
   set(loader_kept QT_6_4)
   set(loader_dropped QT_6_5)
 else()
-  set(WEB_SCREEN_ELEMENT [=[<div id="qtcanvas" oncontextmenu="event.preventDefault()"></div>]=])
-  set(WEB_APP_SCRIPT "\n    <script src=\"@WEB_BUILD@/${WEB_APP_NAME}.js\" onerror=\"scriptFailed(this)\"></script>")
+  set(WEB_SCREEN_ELEMENT [=[<div id="qtcanvas"></div>]=])
   set(WEB_NEEDS_WEBGL false)
   set(loader_kept QT_6_5)
   set(loader_dropped QT_6_4)
 endif()
 # Read here, not configured: a change to it must configure again.
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/packaging/web/index.html.in)
-file(READ ${PROJECT_SOURCE_DIR}/packaging/web/index.html.in index_html)
-string(REGEX REPLACE "[ ]*// ${loader_dropped}_BEGIN.*// ${loader_dropped}_END\n" "" index_html "${index_html}")
-string(REGEX REPLACE "[ ]*// ${loader_kept}_(BEGIN|END)\n" "" index_html "${index_html}")
-if(index_html MATCHES "QT_6_[45]_")
-  message(FATAL_ERROR "index.html.in: the loader's parts are not marked as expected")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/packaging/web/start.js.in)
+file(READ ${PROJECT_SOURCE_DIR}/packaging/web/start.js.in start_js)
+string(REGEX REPLACE "// ${loader_dropped}_BEGIN.*// ${loader_dropped}_END\n" "" start_js "${start_js}")
+string(REGEX REPLACE "// ${loader_kept}_(BEGIN|END)\n" "" start_js "${start_js}")
+if(start_js MATCHES "QT_6_[45]_")
+  message(FATAL_ERROR "start.js.in: the loader's parts are not marked as expected")
 endif()
-file(WRITE ${configured_dir}/index.html.in.chosen "${index_html}")
+file(WRITE ${configured_dir}/start.js.in.chosen "${start_js}")
+# The page's scripts and style sheet, which no build name is written into
+# (they read it from the page): configured here, and copied into the
+# build's folder as they are.
+configure_file(${configured_dir}/start.js.in.chosen ${configured_dir}/start.js @ONLY)
+foreach(file IN ITEMS page.js fit.js page.css)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/web/${file}.in ${configured_dir}/${file} @ONLY)
+endforeach()
 # The second pass leaves @WEB_BUILD@ and @WEB_PAGE_FILES@ to WebPage.cmake.
 set(WEB_BUILD @WEB_BUILD@)
 set(WEB_PAGE_FILES @WEB_PAGE_FILES@)
-configure_file(${configured_dir}/index.html.in.chosen ${configured_dir}/index.html.in @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/web/index.html.in ${configured_dir}/index.html.in @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/web/sw.js.in ${configured_dir}/sw.js.in @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/web/manifest.webmanifest.in ${configured_dir}/manifest.webmanifest.in @ONLY)
 
@@ -153,6 +161,8 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/web/licences.html.in ${configured
 set(web_zip ${CMAKE_BINARY_DIR}/bandpass-web-${PROJECT_VERSION}.zip)
 set(web_templates
   ${PROJECT_SOURCE_DIR}/packaging/web/index.html.in ${PROJECT_SOURCE_DIR}/packaging/web/sw.js.in
+  ${PROJECT_SOURCE_DIR}/packaging/web/page.js.in ${PROJECT_SOURCE_DIR}/packaging/web/fit.js.in
+  ${PROJECT_SOURCE_DIR}/packaging/web/start.js.in ${PROJECT_SOURCE_DIR}/packaging/web/page.css.in
   ${PROJECT_SOURCE_DIR}/packaging/web/manifest.webmanifest.in ${PROJECT_SOURCE_DIR}/packaging/web/licences.html.in
   ${PROJECT_SOURCE_DIR}/packaging/web/NOTICE.txt.in)
 add_custom_command(OUTPUT ${web_zip}
@@ -166,7 +176,8 @@ add_custom_command(OUTPUT ${web_zip}
           -DZIP=${web_zip} -DZIP_ROOT=bandpass-web-${PROJECT_VERSION}
           -P ${PROJECT_SOURCE_DIR}/cmake/WebPage.cmake
   DEPENDS bandpass ${PROJECT_SOURCE_DIR}/cmake/WebPage.cmake ${web_templates}
-          ${configured_dir}/index.html.in ${configured_dir}/sw.js.in
+          ${configured_dir}/index.html.in ${configured_dir}/sw.js.in ${configured_dir}/page.js
+          ${configured_dir}/fit.js ${configured_dir}/start.js ${configured_dir}/page.css
           ${configured_dir}/manifest.webmanifest.in ${configured_dir}/licences.html.in
           ${configured_dir}/NOTICE.txt.in ${BANDPASS_REVISION_STAMP} ${PROJECT_SOURCE_DIR}/cmake/SourceOffer.cmake
           ${PROJECT_SOURCE_DIR}/LICENSES/GPL-3.0-or-later.txt ${PROJECT_SOURCE_DIR}/LICENSES/OFL-1.1.txt

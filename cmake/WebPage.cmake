@@ -9,7 +9,8 @@
 #                           the server first)
 #   sw.js                   the service worker, registered as sw.js?v=BUILD
 #   manifest.webmanifest    fetched as manifest.webmanifest?v=BUILD
-#   BUILD/                  everything else: Qt's loader, the program's js
+#   BUILD/                  everything else: the page's scripts and style
+#                           sheet, Qt's loader, the program's js
 #                           and wasm, the icons, the licences page and the
 #                           licences, and in source/ the page's own source
 #
@@ -20,7 +21,8 @@
 #
 # Inputs (-D): SOURCE_DIR, CONFIGURED_DIR (index.html.in, sw.js.in,
 # manifest.webmanifest.in, licences.html.in and NOTICE.txt.in, configured but
-# for @WEB_BUILD@, @WEB_PAGE_FILES@ and the commit's texts), PROGRAM_DIR
+# for @WEB_BUILD@, @WEB_PAGE_FILES@ and the commit's texts; page.js, fit.js,
+# start.js and page.css, configured), PROGRAM_DIR
 # (bandpass.js, bandpass.wasm, qtloader.js), LGPL_TEXT, QT_COPYRIGHT,
 # EMSCRIPTEN_COPYRIGHT, DEJAVU_COPYRIGHT, PROJECT_VERSION, PROJECT_HOMEPAGE_URL,
 # REVISION_STAMP (cmake/SourceRevision.cmake's), PAGE_DIR, ZIP, ZIP_ROOT.
@@ -72,6 +74,10 @@ bandpass_write_revision_texts("${CONFIGURED_DIR}/NOTICE.txt.in" "${CONFIGURED_DI
 
 # Where each versioned file comes from, as "NAME|SOURCE".
 set(versioned
+  "page.css|${CONFIGURED_DIR}/page.css"
+  "fit.js|${CONFIGURED_DIR}/fit.js"
+  "page.js|${CONFIGURED_DIR}/page.js"
+  "start.js|${CONFIGURED_DIR}/start.js"
   "qtloader.js|${PROGRAM_DIR}/qtloader.js"
   "bandpass.js|${PROGRAM_DIR}/bandpass.js"
   "bandpass.wasm|${PROGRAM_DIR}/bandpass.wasm"

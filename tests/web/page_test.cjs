@@ -137,6 +137,7 @@ const captions = ['L 1 (HY)', 'C 1(F)', 'L2 (Hy)', 'C2(F)'];
 
 const mimeTypes = {
   '.html': 'text/html; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
   '.png': 'image/png',
@@ -145,13 +146,15 @@ const mimeTypes = {
   '.webmanifest': 'application/manifest+json',
 };
 
-// A plain static server, as any web host is: no special headers. Its root
-// can change (a new build deployed), a file name can be made missing, and
-// it keeps the paths it was asked for.
+// A plain static server, as any web host is: no special headers unless a
+// test sets server.headers (sent with every answer). Its root can change
+// (a new build deployed), a file name can be made missing, and it keeps the
+// paths it was asked for.
 function serve(root) {
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
     server.asked.push(url.pathname);
+    for (const [name, value] of Object.entries(server.headers)) response.setHeader(name, value);
     const name = decodeURIComponent(url.pathname.endsWith('/') ? `${url.pathname}index.html` : url.pathname);
     const file = path.join(server.root, path.normalize(name));
     if (
@@ -170,6 +173,7 @@ function serve(root) {
   server.root = root;
   server.missing = new Set();
   server.asked = [];
+  server.headers = {};
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
@@ -515,9 +519,10 @@ class Checker {
 }
 
 // The share of a PNG screenshot's pixels that are nearly black (each
-// channel's sum under 192): a screenshot of 8-bit RGB or RGBA, as Chromium
-// takes them, unfiltered here row by row.
-function darkShare(png) {
+// channel's sum under 192), or of those for which IS([r, g, b]) holds: a
+// screenshot of 8-bit RGB or RGBA, as Chromium takes them, unfiltered here
+// row by row.
+function darkShare(png, is = ([r, g, b]) => r + g + b < 192) {
   let width = 0;
   let height = 0;
   let channels = 0;
@@ -561,7 +566,7 @@ function darkShare(png) {
       row[i] = (row[i] + predicted) & 255;
     }
     for (let x = 0; x < width; ++x) {
-      if (row[x * channels] + row[x * channels + 1] + row[x * channels + 2] < 192) ++dark;
+      if (is([row[x * channels], row[x * channels + 1], row[x * channels + 2]])) ++dark;
     }
     previous = row;
   }
@@ -779,6 +784,11 @@ function buildOf(pageRoot) {
   return match[1];
 }
 
+// Whether the page is Qt 6.4's: its start calls Qt 6.4's loader.
+function isQt64(pageRoot) {
+  return /QtLoader\(/.test(fs.readFileSync(path.join(pageRoot, buildOf(pageRoot), 'start.js'), 'utf8'));
+}
+
 // The worked example typed in and "Ampiezza" clicked: the plot and the
 // labels must show its design.
 async function plotWorkedExample(page, run, checker, name) {
@@ -929,7 +939,18 @@ async function driveOffline(browser, run, address, options, server) {
 // what the window needs to show, and all that the service worker keeps.
 function printTransferSize(pageRoot) {
   const build = buildOf(pageRoot);
-  const first = ['index.html', 'manifest.webmanifest', 'qtloader.js', 'bandpass.js', 'bandpass.wasm', 'bandpass-48.png'];
+  const first = [
+    'index.html',
+    'manifest.webmanifest',
+    'page.css',
+    'fit.js',
+    'page.js',
+    'qtloader.js',
+    'bandpass.js',
+    'start.js',
+    'bandpass.wasm',
+    'bandpass-48.png',
+  ];
   let all = { plain: 0, gzip: 0 };
   let start = { plain: 0, gzip: 0 };
   const walk = (folder) => {
@@ -1134,52 +1155,117 @@ async function shownBuild(page) {
   return page.evaluate(() => document.querySelector('meta[name="bandpass-build"]').content);
 }
 
+// The strictest policy the page runs under: its own scripts and styles,
+// WebAssembly, and nothing inline.
+const strictPolicy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'";
+
+// What the page's policy refused, kept from before its scripts run.
+function keepViolations() {
+  window.bandpassRefused = [];
+  document.addEventListener('securitypolicyviolation', (event) => {
+    window.bandpassRefused.push(`${event.violatedDirective}: ${event.blockedURI || 'inline'} (${event.sourceFile}:${event.lineNumber})`);
+  });
+}
+
 // Hosts of other kinds, each an origin of its own. Two redirect between the
 // folder and its index.html: once the service worker is in, the page opens
 // at both addresses, online and offline. One sends the build's files as
 // immutable, with no validators: the program is downloaded once, the
-// service worker taking it from the browser's HTTP cache.
+// service worker taking it from the browser's HTTP cache. One sends the
+// strict policy with every file: nothing is refused, and the worked example
+// plots as everywhere. One adds a script of another site to the page, which
+// throws (the browser tells the page only "Script error."): not the page's
+// error, so the page starts. One answers the page with a 503 once the
+// service worker has kept the build, as a CDN whose origin is down does:
+// the kept build opens.
 const hosts = [
   { name: 'index.html redirected to the folder', redirect: ['index.html', ''] },
   { name: 'the folder redirected to index.html', redirect: ['', 'index.html'] },
   { name: 'the build\'s files sent as immutable', immutable: true },
+  { name: 'a strict Content-Security-Policy', headers: { 'Content-Security-Policy': strictPolicy }, plot: true },
+  { name: 'a script of another site that throws', foreignScript: true },
+  { name: 'the page answered 503 once the build is kept', unavailable: true },
 ];
 
 async function driveHosts(browser, run, address, options, server) {
   const build = buildOf(server.root);
-  for (const host of hosts) {
-    const [from, to] = host.redirect || ['', ''];
-    const site = answerFirst(await serve(server.root), (request, response, url) => {
-      if (host.immutable && url.pathname.startsWith(`/${build}/`)) {
-        response.setHeader('Cache-Control', 'public, max-age=31536000, immutable');
-      }
-      if (!host.redirect || url.pathname !== `/${from}`) return false;
-      response.writeHead(301, { Location: `/${to}` });
-      response.end();
-      return true;
-    });
-    const origin = `http://127.0.0.1:${site.address().port}/`;
-    const page = await openPage(browser, run);
-    try {
-      await start(page, `${origin}${to}`, `${host.name}: first frame`);
-      await waitForOffline(page, build);
-      const programs = site.asked.filter((asked) => asked === `/${build}/bandpass.wasm`).length;
-      if (host.immutable) check(programs === 1, `${host.name}: the program was downloaded ${programs} times`);
-      for (const online of [true, false]) {
-        if (!online) await goOffline(run, page, site);
-        for (const where of new Set([from, to])) {
-          const what = `${host.name}: /${where} ${online ? 'online' : 'offline'}`;
-          await start(page, `${origin}${where}`, `${what}: first frame`);
-          const shown = await shownBuild(page);
-          check(shown === build, `${what}: the page is build ${shown}, not ${build}`);
+  // The other site, with its one script.
+  const foreign = http.createServer((request, response) => {
+    response.writeHead(200, { 'Content-Type': mimeTypes['.js'] });
+    response.end("'use strict';\nthrow new Error('the host\\'s own script failed');\n");
+  });
+  await new Promise((resolve) => foreign.listen(0, '127.0.0.1', resolve));
+  const foreignScript = `http://127.0.0.1:${foreign.address().port}/analytics.js`;
+  try {
+    for (const host of hosts) {
+      const [from, to] = host.redirect || ['', ''];
+      const served = await serve(server.root);
+      served.headers = host.headers || {};
+      let unavailable = false;
+      let unavailableAnswers = 0;
+      const site = answerFirst(served, (request, response, url) => {
+        if (host.immutable && url.pathname.startsWith(`/${build}/`)) {
+          response.setHeader('Cache-Control', 'public, max-age=31536000, immutable');
         }
+        const isPage = url.pathname === '/' || url.pathname === '/index.html';
+        if (unavailable && isPage) {
+          unavailableAnswers += 1;
+          response.writeHead(503, { 'Content-Type': mimeTypes['.html'], 'Retry-After': '120' });
+          response.end('<!doctype html>\n<html><head><title>503</title></head><body><p>Service unavailable</p></body></html>\n');
+          return true;
+        }
+        if (host.foreignScript && isPage) {
+          const page = fs.readFileSync(path.join(server.root, 'index.html'), 'utf8');
+          response.writeHead(200, { 'Content-Type': mimeTypes['.html'] });
+          response.end(page.replace('<head>', `<head><script src="${foreignScript}"></script>`));
+          return true;
+        }
+        if (!host.redirect || url.pathname !== `/${from}`) return false;
+        response.writeHead(301, { Location: `/${to}` });
+        response.end();
+        return true;
+      });
+      const origin = `http://127.0.0.1:${site.address().port}/`;
+      const page = await openPage(browser, run);
+      await page.evaluateOnNewDocument(keepViolations);
+      try {
+        await start(page, `${origin}${to}`, `${host.name}: first frame`);
+        if (host.plot) {
+          const checker = new Checker(options, run.ratio, page, '.');
+          await plotWorkedExample(page, run, checker, 'strict-policy-amplitude');
+        }
+        await waitForOffline(page, build);
+        const programs = site.asked.filter((asked) => asked === `/${build}/bandpass.wasm`).length;
+        if (host.immutable) check(programs === 1, `${host.name}: the program was downloaded ${programs} times`);
+        unavailable = Boolean(host.unavailable);
+        for (const online of [true, false]) {
+          if (!online) await goOffline(run, page, site);
+          for (const where of new Set([from, to])) {
+            const what = `${host.name}: /${where} ${online ? 'online' : 'offline'}`;
+            await start(page, `${origin}${where}`, `${what}: first frame`);
+            const shown = await shownBuild(page);
+            check(shown === build, `${what}: the page is build ${shown}, not ${build}`);
+          }
+        }
+        if (host.unavailable) check(unavailableAnswers > 0, `${host.name}: the server was never asked for the page`);
+        const refused = await page.evaluate(() => window.bandpassRefused);
+        check(refused.length === 0, `${host.name}: the policy refused:\n  ${refused.join('\n  ')}`);
+        // The other site's error is the console's, not the page's, and so is
+        // its script's failed download offline.
+        if (host.foreignScript) {
+          page.consoleErrors = page.consoleErrors.filter(
+            (e) => !/Script error|own script|ERR_INTERNET_DISCONNECTED|NetworkError/.test(e),
+          );
+        }
+        checkConsole(page);
+        console.log(`ok: ${host.name}`);
+      } finally {
+        if (site.listening) await unplug(site);
+        await page.close();
       }
-      checkConsole(page);
-      console.log(`ok: ${host.name}`);
-    } finally {
-      if (site.listening) await unplug(site);
-      await page.close();
     }
+  } finally {
+    await unplug(foreign);
   }
   console.log(`PASS: ${options.run}`);
   return 0;
@@ -1442,6 +1528,22 @@ const failures = [
     says: /could not download its program \(nothing came from the server for 30\u00a0s\).*reload the page/s,
   },
   {
+    // The program's script as the page's own script element loads it: the
+    // clock runs until every file of the page has come, not only the wasm.
+    name: 'the program\'s script stalls',
+    fault: { file: 'bandpass.js', kind: 'hold' },
+    holdsLoad: true,
+    says: /could not download its program \(nothing came from the server for 30\u00a0s\).*reload the page/s,
+  },
+  {
+    // No script of the page runs: its style sheet shows the sentence, once
+    // the spinner has turned for 30 s.
+    name: 'scripts forbidden by the host',
+    headers: { 'Content-Security-Policy': "default-src 'self'; script-src 'none'; style-src 'self'" },
+    unscripted: true,
+    says: /scripts did not run: this host's policy may forbid them .*script-src 'self' 'wasm-unsafe-eval'.*reload the page/s,
+  },
+  {
     name: 'the program aborts',
     after: 'abort',
     says: /bandpass stopped \(it aborted\).*reload the page/s,
@@ -1504,7 +1606,8 @@ function holdStallTimers() {
   };
 }
 
-// The static server's answers, with faults: a file answered by a web page
+// The static server's answers, with faults (and faults.headers sent with
+// every answer): a file answered by a web page
 // and a success (what single-page hosts do), a file served edited (a 500
 // when the edit finds nothing to change), a file whose download stops
 // after its first part until the test lets go, and the program's script
@@ -1512,10 +1615,11 @@ function holdStallTimers() {
 // library calls), so that the test can make the running program end.
 function faultyServer(server) {
   const [plain] = server.listeners('request');
-  const faults = { file: null, kind: null, hold: null, runtime: false };
+  const faults = { file: null, kind: null, hold: null, runtime: false, headers: {} };
   server.removeAllListeners('request');
   server.on('request', (request, response) => {
     const name = path.basename(new URL(request.url, 'http://127.0.0.1').pathname);
+    for (const [header, value] of Object.entries(faults.headers)) response.setHeader(header, value);
     if (name === faults.file && faults.kind === 'page') {
       server.asked.push(request.url);
       response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
@@ -1637,8 +1741,45 @@ async function endProgram(page, failure, faults, address) {
   }, failure.after);
 }
 
+// A page none of whose scripts ran, read through EVALUATE (the driver's,
+// which no policy of the page's stops): the sentence must not show before
+// its delay, and once the style sheet's 30 s have passed (the test ends
+// its animations, each of which runs for a time) it shows with the link,
+// the spinner and the loading line gone, and nothing still running.
+async function unscripted(evaluate, failure) {
+  const read = () => {
+    const sentence = document.getElementById('unscripted');
+    return {
+      scripted: document.documentElement.classList.contains('scripted'),
+      shown: getComputedStyle(sentence).visibility === 'visible' && sentence.getBoundingClientRect().height > 0,
+      text: sentence.textContent.replace(/\s+/g, ' '),
+      link: Boolean(sentence.querySelector('a[href=""]')),
+      spinner: getComputedStyle(document.querySelector('#loading .spinner')).visibility,
+      loadingLine: getComputedStyle(document.getElementById('status')).visibility,
+      animations: document.getAnimations().filter((animation) => animation.playState === 'running').length,
+      window: document.getElementById('qtcanvas').style.display,
+    };
+  };
+  const before = await evaluate(read);
+  check(!before.scripted, `${failure.name}: a script of the page ran`);
+  check(!before.shown, `${failure.name}: the sentence shows at once`);
+  await evaluate(() => {
+    for (const animation of document.getAnimations()) animation.finish();
+    return true;
+  });
+  const shown = await evaluate(read);
+  check(shown.shown && failure.says.test(shown.text), `${failure.name}: the page says "${shown.text}"`);
+  check(shown.link, `${failure.name}: the sentence offers no reload`);
+  check(
+    shown.spinner === 'hidden' && shown.loadingLine === 'hidden' && shown.animations === 0,
+    `${failure.name}: the spinner or the loading line still shows (${shown.spinner}, ${shown.loadingLine}, ${shown.animations} running)`,
+  );
+  check(shown.window !== 'block', `${failure.name}: the window shows`);
+  console.log(`ok: ${failure.name}: "${shown.text}"`);
+}
+
 async function driveFailures(browser, run, address, options, server) {
-  const qt64 = /QtLoader\(/.test(fs.readFileSync(path.join(server.root, 'index.html'), 'utf8'));
+  const qt64 = isQt64(server.root);
   const faults = faultyServer(server);
   for (const failure of failures) {
     if (failure.qt === '6.4' && !qt64) continue;
@@ -1647,16 +1788,26 @@ async function driveFailures(browser, run, address, options, server) {
     await page.evaluateOnNewDocument(holdStallTimers);
     server.missing = new Set(failure.missing ? [failure.missing] : []);
     Object.assign(faults, { file: null, kind: null, edit: null }, failure.fault);
+    faults.headers = failure.headers || {};
     faults.hold = faults.kind === 'hold' ? heldDownload() : null;
     faults.runtime = Boolean(failure.after);
     faults.noRuntime = false;
     const where = failure.file ? `file://${path.join(server.root, 'index.html')}` : address;
     if (failure.after) {
       await endProgram(page, failure, faults, where);
+    } else if (faults.hold) {
+      // A held script holds the page's parsing, and its load: the page is
+      // looked at while it loads.
+      page.goto(where, { waitUntil: 'load', timeout: 0 }).catch(() => {});
     } else {
-      await page.goto(where, { waitUntil: faults.hold ? 'domcontentloaded' : 'load' });
+      await page.goto(where, { waitUntil: 'load' });
     }
     if (faults.hold) await stall(page, failure, faults);
+    if (failure.unscripted) {
+      await unscripted(page.evaluate.bind(page), failure);
+      await page.close();
+      continue;
+    }
     try {
       await page.waitForFunction(() => document.getElementById('loading').classList.contains('failed'), {
         timeout: 30000,
@@ -1887,6 +2038,63 @@ function focusWindow() {
   (shadow ? shadow.shadowRoot.querySelector('canvas.qt-window-content') : screen).focus();
 }
 
+// The element the keyboard's focus reached shows a ring around its
+// control, drawn over the window: in the page's blue, and in forced colours
+// (high contrast; Chromium's emulation) in the system's highlight colour.
+// The element itself stays clear.
+async function checkFocusRing(page, run, options, name) {
+  const modes = run.browser === 'chromium' ? ['normal', 'forced colours'] : ['normal'];
+  const session = run.browser === 'chromium' ? await page.createCDPSession() : null;
+  const forceColours = (value) =>
+    session.send('Emulation.setEmulatedMedia', { features: [{ name: 'forced-colors', value }] });
+  for (const mode of modes) {
+    if (mode === 'forced colours') await forceColours('active');
+    const ring = await page.evaluate(() => {
+      const element = document.activeElement;
+      const style = getComputedStyle(element);
+      const probe = document.createElement('div');
+      probe.style.color = 'Highlight';
+      probe.style.forcedColorAdjust = 'none';
+      document.body.append(probe);
+      const highlight = getComputedStyle(probe).color;
+      probe.remove();
+      const box = element.getBoundingClientRect();
+      return {
+        style: style.outlineStyle,
+        width: parseFloat(style.outlineWidth),
+        colour: style.outlineColor,
+        highlight,
+        forced: matchMedia('(forced-colors: active)').matches,
+        fill: style.color,
+        background: style.backgroundColor,
+        box: { x: box.x - 6, y: box.y - 6, width: box.width + 12, height: box.height + 12 },
+      };
+    });
+    const what = `the focus ring on "${name}" (${mode})`;
+    check(ring.style === 'solid' && ring.width >= 2, `${what} is ${ring.style} ${ring.width}px`);
+    check(/rgba\(0, 0, 0, 0\)|transparent/.test(ring.fill + ring.background), `${what}: the element is not clear`);
+    const [r, g, b] = (mode === 'normal' ? 'rgb(29, 75, 176)' : ring.highlight).match(/\d+/g).map(Number);
+    if (mode === 'normal') check(ring.colour === 'rgb(29, 75, 176)', `${what} is ${ring.colour}`);
+    else check(ring.forced && ring.colour === ring.highlight, `${what} is ${ring.colour}, not ${ring.highlight}`);
+    // The ring's colour, or (Chromium draws forced colours' rings a little
+    // translucent) that colour at least half over the window's white.
+    const ringColour = [r, g, b];
+    const ringPixel = (pixel) => {
+      const most = ringColour.reduce((m, c, i) => (255 - c > 255 - ringColour[m] ? i : m), 0);
+      const alpha = (255 - pixel[most]) / (255 - ringColour[most]);
+      return alpha >= 0.5 && pixel.every((c, i) => Math.abs(c - (255 - alpha * (255 - ringColour[i]))) < 24);
+    };
+    const shot = path.join(options.artifacts, `focus-ring-${mode.replace(' ', '-')}.png`);
+    const drawn = darkShare(await page.screenshot({ clip: ring.box, path: shot }), ringPixel);
+    check(drawn > 0.1, `${what}: ${(drawn * 100).toFixed(1)} % of the pixels around the control are the ring's (${shot})`);
+  }
+  if (session) {
+    await forceColours('none');
+    await session.detach();
+  }
+  console.log(`ok: the focus ring on "${name}"`);
+}
+
 // Waits until the focus is on that element: the window may move it only
 // when its event loop comes to the key or the click (10 s at most).
 async function expectFocus(page, role, name) {
@@ -2062,6 +2270,7 @@ async function driveMirror(browser, run, address, options) {
     await page.keyboard.press('Tab');
     await expectFocus(page, role, name);
     if (i > 0) continue;
+    await checkFocusRing(page, run, options, name);
     await page.evaluate(focusWindow);
     await page.keyboard.type('7', { delay: 10 });
     await expectShown(page, tree, 'mirror-tab-window-focus', { R: '50', Fmax: '7', passo: '1' });
@@ -2152,6 +2361,10 @@ module.exports = {
   focusWindow,
   heldDownload,
   holdStallTimers,
+  isQt64,
+  unscripted,
+  keepViolations,
+  strictPolicy,
   label,
   mirrorButtons,
   mirrorFields,

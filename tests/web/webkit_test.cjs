@@ -51,7 +51,9 @@ const miniBrowser = (() => {
 })();
 
 const runs = {
-  webkit: { viewport: { width: 1280, height: 1024 }, drive: driveWindow },
+  // Served with the strict policy (shared.strictPolicy) on every answer:
+  // WebKit has no run of hosts of its own.
+  webkit: { viewport: { width: 1280, height: 1024 }, drive: driveWindow, strict: true },
   'webkit-phone': { viewport: { width: 390, height: 844 }, drive: drivePhone },
   'webkit-failures': { viewport: { width: 1280, height: 1024 }, drive: driveFailures },
   'webkit-mirror': { viewport: { width: 1280, height: 1024 }, drive: driveMirror },
@@ -263,6 +265,7 @@ async function type(webkit, place, text) {
 
 // The test's own first script in the page: the console's errors and the
 // page's uncaught ones, kept in window.bandpassConsole; then each of BEFORE.
+// A file of the page's folder, as a host's policy may forbid inline scripts.
 function consoleKeeper(before) {
   const keeper = () => {
     const kept = { errors: [], log: [] };
@@ -277,12 +280,15 @@ function consoleKeeper(before) {
       };
     }
     window.addEventListener('error', (event) => kept.errors.push(`uncaught: ${event.message}`));
+    document.addEventListener('securitypolicyviolation', (event) =>
+      kept.errors.push(`refused by the policy: ${event.violatedDirective} ${event.blockedURI || 'inline'}`),
+    );
     window.addEventListener('unhandledrejection', (event) => {
       const reason = event.reason;
       kept.errors.push(`unhandled: ${reason}${reason && reason.stack ? ` at ${reason.stack}` : ''}`);
     });
   };
-  return `<script>(${keeper})();${before.map((f) => `(${f})();`).join('')}</script>`;
+  return `(${keeper})();${before.map((f) => `(${f})();`).join('')}\n`;
 }
 
 // The page's copy in INTO, its index.html given the test's first script.
@@ -294,9 +300,10 @@ function copyPage(pageRoot, into) {
     root: into,
     original,
     prepare(...before) {
+      fs.writeFileSync(path.join(into, 'bandpass-test-first.js'), consoleKeeper(before.filter(Boolean)));
       fs.writeFileSync(
         path.join(into, 'index.html'),
-        original.replace('<head>', `<head>${consoleKeeper(before.filter(Boolean))}`),
+        original.replace('<head>', '<head><script src="bandpass-test-first.js"></script>'),
       );
     },
   };
@@ -562,7 +569,7 @@ async function drivePhone(webkit, run, address, options) {
 // page, fired once the page waits on one); the abort and the exit come from
 // the runtime's own functions once the window shows.
 async function driveFailures(webkit, run, address, options, server, page) {
-  const qt64 = /QtLoader\(/.test(page.original);
+  const qt64 = shared.isQt64(page.root);
   const faults = shared.faultyServer(server);
   // WebDriver's limit on a script is a timer in the page too, of 30 s by
   // default: the page's held 30 s timers would hold it as well, and firing
@@ -578,9 +585,16 @@ async function driveFailures(webkit, run, address, options, server, page) {
     }));
   for (const failure of shared.failures) {
     if (failure.qt === '6.4' && !qt64) continue;
+    if (failure.holdsLoad) {
+      // WebKitWebDriver runs no command in a page whose load is held, not
+      // even after its own limit on the load.
+      console.log(`not here: ${failure.name} (the page's load is held, and WebDriver with it)`);
+      continue;
+    }
     page.prepare(failure.before, shared.holdStallTimers);
     server.missing = new Set(failure.missing ? [failure.missing] : []);
     Object.assign(faults, { file: null, kind: null, edit: null }, failure.fault);
+    faults.headers = failure.headers || {};
     faults.hold = faults.kind === 'hold' ? shared.heldDownload() : null;
     faults.runtime = Boolean(failure.after);
     faults.noRuntime = false;
@@ -604,6 +618,10 @@ async function driveFailures(webkit, run, address, options, server, page) {
       const before = await says();
       check(!before.failed, `${failure.name}: the page failed before its limit ran out: "${before.text}"`);
       await webkit.evaluate(() => window.bandpassStallClock.fire());
+    }
+    if (failure.unscripted) {
+      await shared.unscripted((fn) => webkit.evaluate(fn), failure);
+      continue;
     }
     let shown;
     for (const deadline = Date.now() + 30000; ; ) {
@@ -812,6 +830,7 @@ async function main() {
     const profile = path.join(work, 'profile');
     fs.mkdirSync(profile);
     server = await shared.serve(page.root);
+    if (run.strict) server.headers = { 'Content-Security-Policy': shared.strictPolicy };
     const address = `http://127.0.0.1:${server.address().port}/`;
     webkit = await WebKit.start(profile, run.capabilities);
     if (run.viewport && run.drive !== drivePhone) {
