@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -265,6 +266,57 @@ TEST_F(AccessibilityTest, ValuesAreLabelledByTheirCaptions) {
     ASSERT_EQ(labelled.size(), 1) << v.caption;
     EXPECT_EQ(labelled[0].first->object(), Control(v.value)) << v.caption;
   }
+}
+
+// What a screen reader does through Qt's accessible interfaces, which AT-SPI
+// and Qt's UI Automation provider (its Value and Invoke patterns) call:
+// the fields set as a value or by replacing their text, "Ampiezza" pressed
+// through its action. The window then shows the worked example's design,
+// and the plot's description tells its curve.
+TEST_F(AccessibilityTest, TheWindowIsWorkedThroughItsInterfaces) {
+  Build();
+  struct Set {
+    const char* field;
+    const char* text;
+    bool asValue;  // else by replacing its text
+  };
+  const Set fields[] = {
+      {"Text1", "1000", true}, {"Text5", "2000", false}, {"Text2", "50", true},
+      {"Text3", "5000", false}, {"Text4", "1", true},
+  };
+  for (const Set& set : fields) {
+    QAccessibleInterface* iface = Accessible(set.field);
+    ASSERT_NE(iface, nullptr) << set.field;
+    if (set.asValue) {
+      iface->setText(QAccessible::Value, QString::fromLatin1(set.text));
+    } else {
+      QAccessibleEditableTextInterface* text = iface->editableTextInterface();
+      ASSERT_NE(text, nullptr) << set.field;
+      text->replaceText(0, static_cast<int>(Control<QLineEdit>(set.field)->text().size()), QString::fromLatin1(set.text));
+    }
+    EXPECT_EQ(Control<QLineEdit>(set.field)->text(), set.text) << set.field;
+    EXPECT_EQ(iface->text(QAccessible::Value), set.text) << set.field;
+  }
+  QAccessibleInterface* ampiezza = Accessible("Command1");
+  ASSERT_NE(ampiezza, nullptr);
+  EXPECT_EQ(ampiezza->role(), QAccessible::Button);
+  EXPECT_EQ(ampiezza->text(QAccessible::Name), "Ampiezza");
+  QAccessibleActionInterface* action = ampiezza->actionInterface();
+  ASSERT_NE(action, nullptr);
+  ASSERT_TRUE(action->actionNames().contains(QAccessibleActionInterface::pressAction()));
+  // The press is an animated click: the button is released, and clicked, a
+  // moment later, from the event loop.
+  bool clicked = false;
+  QObject::connect(Control<QPushButton>("Command1"), &QPushButton::clicked, [&clicked] { clicked = true; });
+  action->doAction(QAccessibleActionInterface::pressAction());
+  QDeadlineTimer deadline(std::chrono::seconds(30));
+  while (!clicked && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  ASSERT_TRUE(clicked) << "the press never clicked the button";
+  WaitForSweep();
+  EXPECT_EQ(Accessible("Label3")->text(QAccessible::Name), "0.0159235668789809");
+  EXPECT_EQ(Accessible("Label21")->text(QAccessible::Name), "3.18471337579618E-06");
+  const QString told = QAccessible::queryAccessibleInterface(&form_->Plot())->text(QAccessible::Description);
+  EXPECT_TRUE(told.contains(QRegularExpression("^Ampiezza: massimo -6[.,]02 dB a "))) << qPrintable(told);
 }
 
 TEST_F(AccessibilityTest, CaptionsGainNoAccessKey) {
