@@ -84,11 +84,9 @@ timeout 120 wineboot --init >"$work/wineboot.log" 2>&1 ||
 $(tail -n 40 "$work/wineboot.log")"
 timeout 60 wineserver --wait || fail "the Wine server that wineboot started was still running after 60 s"
 
-# A value of the registry, "" when absent.
-reg_value() {
-  timeout 30 wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
-    sed -n "s/^ *$2 \+REG_[A-Z_]\+ \+//p"
-}
+# reg_value KEY NAME: a value of the registry, "" when absent.
+# shellcheck source=tests/windows/registry.sh
+source "$(dirname "$0")/registry.sh"
 
 check_mode() {
   local mode=$1 root=$2 key inst dir shortcut

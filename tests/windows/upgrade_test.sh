@@ -51,10 +51,8 @@ timeout 60 wineserver --wait || fail "the Wine server that wineboot started was 
 
 uninstall_keys='Software\Microsoft\Windows\CurrentVersion\Uninstall'
 key="HKCU\\$uninstall_keys\\bandpass"
-reg_value() {
-  timeout 30 wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
-    sed -n "s/^ *$2 \+REG_[A-Z_]\+ \+//p"
-}
+# shellcheck source=tests/windows/registry.sh
+source "$(dirname "$0")/registry.sh"
 # Every "Apps & features" entry of bandpass, of this user and of all users.
 entries() {
   local root
