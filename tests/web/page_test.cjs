@@ -1217,7 +1217,8 @@ async function driveHosts(browser, run, address, options, server) {
         if (host.foreignScript && isPage) {
           const page = fs.readFileSync(path.join(server.root, 'index.html'), 'utf8');
           response.writeHead(200, { 'Content-Type': mimeTypes['.html'] });
-          response.end(page.replace('<head>', `<head><script src="${foreignScript}"></script>`));
+          // After the page's first script, which then listens for errors.
+          response.end(page.replace('</body>', `<script src="${foreignScript}"></script>\n  </body>`));
           return true;
         }
         if (!host.redirect || url.pathname !== `/${from}`) return false;
